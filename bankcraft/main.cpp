@@ -1,0 +1,18 @@
+#include "AppContext.h"
+#include "ProgramInfo.h"
+#include "QtMessageService.h"
+#include "bankcraft/ui/TfmMain.h"
+
+#include <QApplication>
+#include <QDir>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(programinfo::title(ProgramKind::Bankcraft));
+    QtMessageService messages;
+    AppContext ctx(ProgramKind::Bankcraft, QDir::currentPath(), qEnvironmentVariable("TMP"),
+                   programinfo::iniFileFor(QCoreApplication::applicationFilePath()), &messages);
+    bankcraft::TfmMain window(ctx);
+    window.show();
+    return app.exec();
+}

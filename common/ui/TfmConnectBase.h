@@ -1,0 +1,28 @@
+#pragma once
+#include "DbKind.h"
+
+#include <QDialog>
+
+class AppContext;
+class QLineEdit;
+class QMenu;
+
+// The connection dialog: one design for the three databases. It shows the connection's current
+// database name, offers the kind's recent connection strings and tests a typed one with ConnectDB;
+// the typed name stays the connection's name whatever the test gives.
+class TfmConnectBase : public QDialog {
+    Q_OBJECT
+  public:
+    DbKind kind() const { return m_kind; }
+
+  protected:
+    TfmConnectBase(AppContext& ctx, DbKind kind, QWidget* parent);
+
+  private:
+    void test();
+
+    AppContext& m_ctx;
+    DbKind m_kind;
+    QLineEdit* m_edit;
+    QMenu* m_recent;
+};
