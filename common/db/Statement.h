@@ -31,6 +31,8 @@ public:
     void execute();
     bool next();
     const Row& row() const { return m_row; }
+    // Column names of the result, known once the statement has run (also for an empty result).
+    QStringList fieldNames() const { return m_fieldNames ? *m_fieldNames : QStringList(); }
     const QVariant& value(const QString& field) const { return m_row.value(field); }
     Rows fetchAll();
     // Rows changed by the last insert, update or delete.

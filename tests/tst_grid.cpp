@@ -1,0 +1,220 @@
+// Grids, footers, level colours and the record navigator over a real question bank.
+#include "Connection.h"
+#include "DataGrid.h"
+#include "RecordNavigator.h"
+#include "RecordingMessages.h"
+#include "Statement.h"
+#include "TestDatabases.h"
+
+#include <QHeaderView>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+using Button = RecordNavigator::Button;
+
+class TestGrid : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void gridKeepsTheSelectOrderUntilAHeaderIsClicked();
+    void focusedRowFollowsTheRowSetBothWays();
+    void typingFindsTheRowByTheStartOfTheFocusedColumn();
+    void footerCountsAndSumsAndFollowsChanges();
+    void rowsAreColouredByLevelAndFocus();
+    void navigatorEnablesButtonsByPositionAndState();
+    void editButtonIsHiddenOnRowsBelowTheCurrentLevel();
+    void onlyTheFocusedEditableRowTakesInput();
+    void insertShowsTheNewRowBelowTheCurrentOneAndPostKeepsIt();
+
+private:
+    TestDatabases m_dbs;
+    std::unique_ptr<db::Connection> m_bank;
+    std::unique_ptr<RowSet> m_rs;
+    RecordingMessages m_msgs;
+    int m_n = 0;
+    int m_curLevel = 1;
+};
+
+namespace {
+QList<GridColumn> temaColumns() {
+    return {{"TemaCode", "Код", 60, Qt::AlignRight | Qt::AlignVCenter, false, {}},
+            {"TemaLevel", "Ур.", 40, Qt::AlignRight | Qt::AlignVCenter, false, {}},
+            {"TemaName", "Тема", 0, Qt::AlignLeft | Qt::AlignVCenter, true, {}},
+            {"qCnt", "Заданий", 60, Qt::AlignRight | Qt::AlignVCenter, false, {}}};
+}
+QStringList column(const QTableView* v, int c) {
+    QStringList out;
+    for (int r = 0; r < v->model()->rowCount(); ++r)
+        out << v->model()->index(r, c).data().toString();
+    return out;
+}
+} // namespace
+
+void TestGrid::init() {
+    m_curLevel = 1;
+    m_bank = m_dbs.createBank(QStringLiteral("grid%1.fdb").arg(++m_n), true, 1);
+    db::Transaction& tr = m_bank->defaultTransaction();
+    const QString ins = "insert into TEMA (TemaCode, TemaLevel, TemaName) values (:C, :L, :N)";
+    db::exec(tr, ins, {{"C", 3}, {"L", 0}, {"N", "Электробезопасность"}});
+    db::exec(tr, ins, {{"C", 1}, {"L", 1}, {"N", "Пожарная безопасность"}});
+    db::exec(tr, ins, {{"C", 2}, {"L", 1}, {"N", "Аптечка и первая помощь"}});
+    for (int q = 1; q <= 3; ++q)
+        db::exec(tr, "insert into QUEST (SysQuestCode, SysQuestLevel, TemaCode, TemaLevel) values (:Q, 0, 2, 1)",
+                 {{"Q", q}});
+    db::exec(tr, "SET GENERATOR GN_TEMACODE TO 3");
+    tr.commit();
+    m_rs = std::make_unique<RowSet>(
+        tr,
+        RowSetSql{"Select t.TemaCode, t.TemaName, t.TemaLevel, (Select COUNT(*) from Quest where Quest.TemaCode= "
+                  "t.TemaCode and Quest.TemaLevel= t.TemaLevel) as qCnt from TEMA t ORDER BY t.TemaLevel, t.TemaCode",
+                  "insert into TEMA (TemaCode, TemaLevel, TemaName) values (:TemaCode, :TemaLevel, :TemaName)",
+                  "update TEMA set TemaName=:TemaName where TemaCode=:OLD_TemaCode and TemaLevel=:OLD_TemaLevel",
+                  "delete from TEMA where TemaCode=:OLD_TemaCode and TemaLevel=:OLD_TemaLevel",
+                  {"TemaCode", "TemaLevel"},
+                  "GN_TEMACODE",
+                  "TemaCode"},
+        &m_msgs);
+    m_rs->afterInsert = [this](db::Row& r) { r.set("TemaLevel", m_curLevel); };
+    m_rs->open();
+}
+
+void TestGrid::gridKeepsTheSelectOrderUntilAHeaderIsClicked() {
+    DataGrid grid(*m_rs, temaColumns());
+    QCOMPARE(column(grid.view(), 0), (QStringList{"3", "1", "2"}));
+    grid.view()->horizontalHeader()->sectionClicked(0); // what a click on "Код" does
+    grid.view()->sortByColumn(0, Qt::AscendingOrder);
+    QCOMPARE(column(grid.view(), 0), (QStringList{"1", "2", "3"}));
+    grid.view()->sortByColumn(2, Qt::AscendingOrder);
+    QCOMPARE(column(grid.view(), 2),
+             (QStringList{"Аптечка и первая помощь", "Пожарная безопасность", "Электробезопасность"}));
+    // The row set keeps its own order: sorting is only how the grid shows it.
+    QCOMPARE(m_rs->rows().first().integer("TemaCode"), 3);
+}
+
+void TestGrid::focusedRowFollowsTheRowSetBothWays() {
+    DataGrid grid(*m_rs, temaColumns());
+    grid.view()->sortByColumn(0, Qt::AscendingOrder); // view order 1, 2, 3
+    grid.view()->setCurrentIndex(grid.view()->model()->index(0, 2));
+    QCOMPARE(m_rs->value("TemaCode").toInt(), 1);
+    QVERIFY(m_rs->locate({{"TemaCode", 2}, {"TemaLevel", 1}}));
+    QCOMPARE(grid.view()->currentIndex().row(), 1);
+    QCOMPARE(grid.view()->currentIndex().column(), 2); // the column the user was in is kept
+    m_rs->refresh();
+    QCOMPARE(grid.view()->model()->index(grid.view()->currentIndex().row(), 0).data().toInt(), 2);
+}
+
+void TestGrid::typingFindsTheRowByTheStartOfTheFocusedColumn() {
+    DataGrid grid(*m_rs, temaColumns());
+    grid.view()->setCurrentIndex(grid.view()->model()->index(0, 2));
+    grid.view()->keyboardSearch("пож");
+    QCOMPARE(m_rs->value("TemaName").toString(), QStringLiteral("Пожарная безопасность"));
+}
+
+void TestGrid::footerCountsAndSumsAndFollowsChanges() {
+    DataGrid grid(*m_rs, temaColumns());
+    grid.setFooter("TemaCode", DataGrid::Footer::Count, [](double v) { return QString::number(qRound(v)); });
+    grid.setFooter("qCnt", DataGrid::Footer::Sum);
+    QCOMPARE(grid.footerText("TemaCode"), QString("3"));
+    QCOMPARE(grid.footerText("qCnt"), QString("3"));
+    QCOMPARE(grid.footerText("TemaName"), QString());
+    m_rs->insert();
+    m_rs->setValue("TemaName", "Работы на высоте");
+    QVERIFY(m_rs->post());
+    QCOMPARE(grid.footerText("TemaCode"), QString("4"));
+}
+
+void TestGrid::rowsAreColouredByLevelAndFocus() {
+    DataGrid grid(*m_rs, temaColumns());
+    grid.model()->rowColour = LevelColours::byLevel("TemaLevel", [this] { return m_curLevel; });
+    auto colour = [&](int row) { return grid.model()->index(row, 2).data(Qt::BackgroundRole).value<QColor>(); };
+    m_rs->setCurrentIndex(2);
+    QCOMPARE(colour(0), LevelColours::BelowLevel); // level 0 under CurLevel 1
+    QCOMPARE(colour(1), LevelColours::Editable);
+    QCOMPARE(colour(2), LevelColours::Focused);
+    QCOMPARE(LevelColours::Focused.red() | LevelColours::Focused.green() << 8 | LevelColours::Focused.blue() << 16,
+             12639424);
+    m_rs->setCurrentIndex(0);
+    QCOMPARE(colour(0), LevelColours::Focused); // a read-only row is green too when focused
+    m_curLevel = 0;
+    QCOMPARE(colour(1), LevelColours::Editable);
+}
+
+void TestGrid::navigatorEnablesButtonsByPositionAndState() {
+    RecordNavigator nav(*m_rs);
+    nav.setVisibleButtons({Button::First, Button::Prior, Button::Next, Button::Last, Button::Insert, Button::Delete,
+                           Button::Post, Button::Cancel, Button::Refresh});
+    auto enabled = [&](Button b) { return nav.button(b)->isEnabled(); };
+    QVERIFY(nav.findChild<QToolButton*>("nbFirst"));
+    QCOMPARE(nav.button(Button::Insert)->toolTip(), QString("Вставить запись"));
+    QVERIFY(nav.button(Button::Edit)->isHidden()); // not among this window's buttons
+    QVERIFY(!enabled(Button::First) && !enabled(Button::Prior) && enabled(Button::Next) && enabled(Button::Last));
+    QVERIFY(!enabled(Button::Post) && !enabled(Button::Cancel));
+    nav.button(Button::Last)->click();
+    QCOMPARE(m_rs->currentIndex(), 2);
+    QVERIFY(enabled(Button::First) && !enabled(Button::Next) && !enabled(Button::Last));
+    nav.button(Button::Insert)->click();
+    QVERIFY(enabled(Button::Post) && enabled(Button::Cancel));
+    QVERIFY(!enabled(Button::Insert) && !enabled(Button::Delete) && !enabled(Button::First));
+    nav.button(Button::Cancel)->click();
+    QCOMPARE(m_rs->state(), RowSet::State::Browse);
+    QCOMPARE(m_rs->currentIndex(), 2);
+
+    int asked = 0;
+    m_rs->beforeDelete = [&](const db::Row&) { return ++asked == 2; };
+    nav.button(Button::Delete)->click(); // declined
+    QCOMPARE(m_rs->count(), 3);
+    nav.button(Button::Delete)->click(); // confirmed: the last row goes, the new last is focused
+    QCOMPARE(m_rs->count(), 2);
+    QCOMPARE(m_rs->currentIndex(), 1);
+}
+
+void TestGrid::editButtonIsHiddenOnRowsBelowTheCurrentLevel() {
+    RecordNavigator nav(*m_rs);
+    nav.editAllowed = [this](const db::Row& r) { return isEditableLevel(r.integer("TemaLevel"), m_curLevel); };
+    nav.updateButtons();
+    QVERIFY(nav.button(Button::Edit)->isHidden()); // row 0 has level 0
+    m_rs->next();
+    QVERIFY(!nav.button(Button::Edit)->isHidden());
+    QVERIFY(!nav.button(Button::Delete)->isHidden()); // the level does not restrict deletion
+    m_rs->first();
+    QVERIFY(nav.button(Button::Edit)->isHidden());
+    m_curLevel = 0;
+    nav.updateButtons();
+    QVERIFY(!nav.button(Button::Edit)->isHidden());
+}
+
+void TestGrid::onlyTheFocusedEditableRowTakesInput() {
+    DataGrid grid(*m_rs, temaColumns());
+    RowSetModel* model = grid.model();
+    model->editAllowed = [this](const db::Row& r) { return isEditableLevel(r.integer("TemaLevel"), m_curLevel); };
+    m_rs->setCurrentIndex(1);
+    QVERIFY(!(model->flags(model->index(1, 0)) & Qt::ItemIsEditable)); // code column is read-only
+    QVERIFY(!(model->flags(model->index(2, 2)) & Qt::ItemIsEditable)); // not the focused row
+    QVERIFY(!model->setData(model->index(0, 2), "x", Qt::EditRole));
+    QVERIFY(model->setData(model->index(1, 2), QStringLiteral("Пожарная безопасность объектов"), Qt::EditRole));
+    QCOMPARE(m_rs->state(), RowSet::State::Edit);
+    QVERIFY(m_rs->post());
+    QCOMPARE(model->index(1, 2).data().toString(), QStringLiteral("Пожарная безопасность объектов"));
+    m_rs->setCurrentIndex(0); // level 0 below CurLevel 1
+    QVERIFY(!(model->flags(model->index(0, 2)) & Qt::ItemIsEditable));
+}
+
+void TestGrid::insertShowsTheNewRowBelowTheCurrentOneAndPostKeepsIt() {
+    DataGrid grid(*m_rs, temaColumns());
+    m_rs->setCurrentIndex(0);
+    m_rs->insert();
+    QCOMPARE(grid.model()->rowCount(), 4);
+    QCOMPARE(grid.model()->index(1, 0).data().toInt(), 4); // the new code, right below the current row
+    QCOMPARE(grid.model()->index(1, 1).data().toInt(), 1);
+    QCOMPARE(grid.view()->currentIndex().row(), 1);
+    QVERIFY(grid.model()->setData(grid.model()->index(1, 2), "Работы на высоте", Qt::EditRole));
+    QVERIFY(m_rs->post());
+    QCOMPARE(grid.model()->rowCount(), 4);
+    QCOMPARE(m_rs->value("TemaName").toString(), QString("Работы на высоте"));
+    QCOMPARE(grid.model()->index(grid.view()->currentIndex().row(), 2).data().toString(),
+             QString("Работы на высоте"));
+}
+
+QTEST_MAIN(TestGrid)
+#include "tst_grid.moc"
