@@ -15,8 +15,15 @@ start)
   if pgrep -x firebird >/dev/null; then
     # A server started by the package holds the security database; the tests need their own.
     echo "stopping the Firebird server that is already running" >&2
-    invoke-rc.d firebird3.0 stop >/dev/null 2>&1 || pkill -x firebird || true
+    invoke-rc.d firebird3.0 stop >/dev/null 2>&1 || true
+    pkill -x firebird || true
     for _ in $(seq 1 50); do pgrep -x firebird >/dev/null || break; sleep 0.1; done
+    pkill -9 -x firebird || true
+    for _ in $(seq 1 20); do pgrep -x firebird >/dev/null || break; sleep 0.1; done
+    if pgrep -x firebird >/dev/null; then
+      echo "the running Firebird server did not stop" >&2
+      exit 1
+    fi
   fi
   isql-fb -q -user SYSDBA "$security" >/dev/null <<SQL
 create or alter user ${ZELV_DB_USER:-DEMO} password '${ZELV_DB_PASSWORD:-wendalorik}' using plugin Srp;
@@ -29,6 +36,9 @@ SQL
   /usr/sbin/firebird >"$state/server.log" 2>&1 &
   echo $! >"$state/server.pid"
   for _ in $(seq 1 50); do
+    if ! kill -0 "$(cat "$state/server.pid")" 2>/dev/null; then
+      break
+    fi
     if (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; then
       echo "ZELV_TEST_SERVER=127.0.0.1"
       echo "ZELV_TEST_SERVER_DIR=$state/data"
@@ -43,9 +53,11 @@ SQL
 stop)
   if [ -f "$state/server.pid" ]; then
     pid=$(cat "$state/server.pid")
+    # The server's own shutdown on SIGTERM can take long; the test databases are disposable.
     kill "$pid" 2>/dev/null || true
-    for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 1 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -9 "$pid" 2>/dev/null || true
+    for _ in $(seq 1 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     rm -f "$state/server.pid"
   fi
   ;;
