@@ -7,12 +7,12 @@ program=${1:-testdesk}
 case "$program" in testdesk|bankcraft|studydesk) ;; *) echo "usage: $0 [testdesk|bankcraft|studydesk]" >&2; exit 2;; esac
 
 bash "$root/scripts/install-packages.sh"
-bash "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
+bash "$root/scripts/build.sh" "$root/build-run" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
 
 demo="$root/demo"
 if [ ! -f "$demo/Base/ZELV_BTZ.demo" ] || [ ! -f "$demo/Base/ZELV_Person.demo" ] \
    || [ ! -f "$demo/Base/ZELV_Prot.demo" ] || [ ! -f "$demo/LIB/Index.htm" ]; then
-  "$root/build/tools/zelv-demo" "$demo" --force
+  "$root/build-run/tools/zelv-demo" "$demo" --force
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
@@ -21,4 +21,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
 fi
 # The programs take their default databases and library from the working directory.
 cd "$demo"
-exec "$root/build/$program/$program"
+exec "$root/build-run/$program/$program"

@@ -373,8 +373,8 @@ class TstDialogs : public QObject {
         viewer.resize(400, 300);
         viewer.show();
         QVERIFY(QTest::qWaitForWindowExposed(&viewer));
-        auto* back = viewer.findChild<QToolButton*>(QStringLiteral("bBack"));
-        auto* forward = viewer.findChild<QToolButton*>(QStringLiteral("bForward"));
+        auto* back = viewer.findChild<QToolButton*>(QStringLiteral("sbtBack"));
+        auto* forward = viewer.findChild<QToolButton*>(QStringLiteral("sbtForward"));
         QVERIFY(back && forward);
 
         viewer.openFile(first);
@@ -492,7 +492,7 @@ class TstDialogs : public QObject {
         QVERIFY(!viewer.hasPicture());
         auto* label = viewer.findChild<QLabel*>(QStringLiteral("imPict"));
         QVERIFY(label->pixmap().isNull());
-        QVERIFY(label->text().startsWith(QStringLiteral("Невозможно показать рисунок\n")));
+        QVERIFY(label->text().startsWith(QStringLiteral("Не удалось показать рисунок\n")));
         QVERIFY(label->text().contains(QDir::toNativeSeparators(broken)));
 
         // A readable picture afterwards replaces the message.

@@ -148,15 +148,7 @@ void TfmMainBase::addSetting(Setting setting) {
 }
 
 void TfmMainBase::openLibrary() {
-    if (!QFileInfo(m_ctx.LibIndexFile).isFile()) {
-        m_ctx.messages().error(QStringLiteral("Ошибка"),
-                               QStringLiteral("Файл каталога библиотеки не найден"));
-        return;
-    }
-    TfmViewLib* viewer = TfmViewLib::instance(m_ctx, this);
-    viewer->openFile(m_ctx.LibIndexFile);
-    viewer->show();
-    viewer->raise();
+    openAtReference(m_ctx, m_ctx.LibIndexFile, this, LibOpenOptions::catalogue());
 }
 
 void TfmMainBase::showAbout() {

@@ -22,12 +22,7 @@ TfmViewLibrary::TfmViewLibrary(AppContext& ctx, QWidget* parent)
 }
 
 void TfmViewLibrary::test() {
-    if (!fileExists(QStringLiteral("Файл оглавления библиотеки не найден")))
-        return;
     const QString file = m_edit->text();
-    TfmViewLib* viewer = TfmViewLib::instance(m_ctx, viewerOwner());
-    viewer->openFile(file);
-    viewer->showNormal();
-    viewer->raise();
-    m_ctx.setLibIndexFile(file);
+    if (openAtReference(m_ctx, file, viewerOwner(), LibOpenOptions::pathDialog()))
+        m_ctx.setLibIndexFile(file);
 }
