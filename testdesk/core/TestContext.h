@@ -1,4 +1,6 @@
 #pragma once
+#include "testdesk/core/Composition.h"
+
 #include <QString>
 
 namespace testdesk {
@@ -34,6 +36,9 @@ struct TestContext {
     int ProgCode = 0;
     int ProgLevel = 0;
     QString ProgName;
+
+    // The composed test: the programme's topics with their documents and chosen counts.
+    TemaList Composition;
 
     int QCardSetCode = 0;
     int QCardCode = 0;
