@@ -44,6 +44,11 @@ struct Program {
         case ProgramKind::Testdesk:
             dm = std::make_unique<testdesk::Tdm>(*ctx);
             window = std::make_unique<testdesk::TfmMain>(*ctx, *dm);
+            // The windows the main window opens are noted and closed at once instead of shown.
+            testdesk()->setModalRunner([this](QDialog& dialog) {
+                opened << dialog.objectName();
+                return int(QDialog::Rejected);
+            });
             break;
         case ProgramKind::Bankcraft:
             window = std::make_unique<bankcraft::TfmMain>(*ctx);
@@ -61,6 +66,7 @@ struct Program {
 
     QTemporaryDir tmp;
     RecordingMessages messages;
+    QStringList opened;
     std::unique_ptr<AppContext> ctx;
     std::unique_ptr<testdesk::Tdm> dm;
     std::unique_ptr<TfmMainBase> window;
@@ -291,6 +297,7 @@ class TstMainWindows : public QObject {
         Program p(ProgramKind::Testdesk, m_start.path());
         p.ctx->DB_BTZ().setDatabaseName(dbPath(bank));
         p.ctx->DB_Prot().setDatabaseName(dbPath(prot));
+        p.ctx->DB_Person().setDatabaseName(dbPath(QStringLiteral("person.fdb")));
         testdesk::TestContext& tc = p.dm->testContext();
         tc.ProgCode = 7;
         tc.TestCode = 3;
@@ -313,6 +320,11 @@ class TstMainWindows : public QObject {
         QCOMPARE(p.ctx->DB_BTZ().isOpen(), bankOpen);
         QCOMPARE(p.ctx->DB_Prot().isOpen(), protOpen);
         QCOMPARE(p.ctx->DB_BTZ().databaseName(), dbPath(bank));
+        // The testing types and the personnel directory open after their check, and only then.
+        const QString window = signal == QLatin1String("personnelRequested()")   ? QStringLiteral("TfmPersList")
+                               : signal == QLatin1String("testTypesRequested()") ? QStringLiteral("TfmTestType")
+                                                                                 : QString();
+        QCOMPARE(p.opened, window.isEmpty() ? QStringList() : QStringList{window});
         // Only a composition that goes ahead starts from an empty programme; type and employee stay.
         QCOMPARE(tc.ProgCode, signal == QLatin1String("compositionRequested()") ? 0 : 7);
         QCOMPARE(tc.TestCode, 3);
@@ -322,6 +334,7 @@ class TstMainWindows : public QObject {
     void openConnectionIsUsedWithoutANewCheck() {
         Program p(ProgramKind::Testdesk, m_start.path());
         p.ctx->DB_BTZ().setDatabaseName(m_dbs.path(QStringLiteral("bank-changing.fdb")));
+        p.ctx->DB_Person().setDatabaseName(m_dbs.path(QStringLiteral("person.fdb")));
         QSignalSpy saved(p.testdesk(), &testdesk::TfmMain::savedTestsRequested);
         QVERIFY(activate(p.window.get(), QStringLiteral("bSelectTest")));
         QCOMPARE(saved.count(), 1);

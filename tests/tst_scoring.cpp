@@ -9,8 +9,8 @@ using namespace testdesk;
 namespace {
 
 // A question from "correct:selected" flags per option, e.g. "1101:1001".
-TQuestEl question(const QString& spec) {
-    const QStringList parts = spec.split(u':');
+TQuestEl question(const QString& pattern) {
+    const QStringList parts = pattern.split(u':');
     TQuestEl q;
     for (int i = 0; i < parts[0].size(); ++i) {
         TAnsEl a;
@@ -30,10 +30,10 @@ QuestList questions(const QStringList& specs) {
     return list;
 }
 
-QStringList repeated(const QString& spec, int n) {
+QStringList repeated(const QString& pattern, int n) {
     QStringList r;
     for (int i = 0; i < n; ++i)
-        r << spec;
+        r << pattern;
     return r;
 }
 
@@ -68,7 +68,7 @@ class TestScoring : public QObject {
 };
 
 void TestScoring::countsAreTakenOverTheOptions_data() {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("pattern");
     QTest::addColumn<QList<int>>("csk");
     QTest::addColumn<bool>("wrong");
     QTest::addColumn<bool>("fully");
@@ -80,11 +80,11 @@ void TestScoring::countsAreTakenOverTheOptions_data() {
 }
 
 void TestScoring::countsAreTakenOverTheOptions() {
-    QFETCH(QString, spec);
+    QFETCH(QString, pattern);
     QFETCH(QList<int>, csk);
     QFETCH(bool, wrong);
     QFETCH(bool, fully);
-    const AnswerCounts n = countAnswers(question(spec));
+    const AnswerCounts n = countAnswers(question(pattern));
     QCOMPARE((QList<int>{n.correct, n.selected, n.correctChosen}), csk);
     QCOMPARE(n.wrongChosen, wrong);
     QCOMPARE(n.fullyCorrect(), fully);

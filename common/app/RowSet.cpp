@@ -155,6 +155,8 @@ bool RowSet::apply(const QString& sql, const db::Row& row, const db::Row& old) {
         return true;
     } catch (const db::Error& e) {
         m_tr.rollbackQuietly();
+        if (onWriteError && onWriteError(e))
+            return false;
         if (m_messages)
             m_messages->show(QStringLiteral("Ошибка"), e.message(), MessageService::Icon::Error);
         return false;

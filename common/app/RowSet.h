@@ -7,6 +7,7 @@
 
 class MessageService;
 namespace db {
+class Error;
 class Transaction;
 }
 
@@ -86,6 +87,9 @@ public:
     // Hooks of the owning window or data module.
     std::function<void(db::Row& row)> afterInsert;
     std::function<bool(const db::Row& row)> beforeDelete;
+    // Reports a write the database refused in the owner's own words; true when it did, so the
+    // generic message is not shown. The transaction is already rolled back when it is called.
+    std::function<bool(const db::Error& error)> onWriteError;
 
 signals:
     void rowsReset();

@@ -2,9 +2,16 @@
 
 #include "AppContext.h"
 #include "ConnectDB.h"
+#include "DbError.h"
+#include "MessageService.h"
+#include "protocols/TfmPersList.h"
+#include "testdesk/core/ContextChoices.h"
 #include "testdesk/core/Tdm.h"
+#include "testdesk/ui/TfmProgList.h"
+#include "testdesk/ui/TfmTestType.h"
 
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 
 namespace testdesk {
@@ -30,6 +37,8 @@ TfmMain::TfmMain(AppContext& ctx, Tdm& dm, QWidget* parent)
             this, [this] { withBank(&TfmMain::personnelRequested); });
     connect(addMenuAction(lists, QStringLiteral("nTestType"), QStringLiteral("Типы тестирования")),
             &QAction::triggered, this, [this] { withBank(&TfmMain::testTypesRequested); });
+    connect(this, &TfmMain::personnelRequested, this, [this] { choosePerson(this); });
+    connect(this, &TfmMain::testTypesRequested, this, [this] { chooseTestType(this); });
 }
 
 void TfmMain::makeTest() {
@@ -43,6 +52,43 @@ void TfmMain::makeTest() {
 void TfmMain::withBank(void (TfmMain::*request)()) {
     if (ensureConnected(context(), DbKind::Bank))
         (this->*request)();
+}
+
+void TfmMain::showModal(const std::function<QDialog*()>& make) {
+    QPointer<QDialog> window;
+    try {
+        window = make();
+    } catch (const db::Error& e) {
+        context().messages().error(QStringLiteral("Ошибка"), e.message());
+        return;
+    }
+    runModal(m_runner, *window);
+    if (window) {
+        window->close();
+        delete window.data();
+    }
+}
+
+void TfmMain::chooseTestType(QWidget* parent) {
+    TestingType type = testingTypeOf(m_dm.testContext());
+    showModal([&] { return new TfmTestType(context(), TfmTestType::Role::Picker, &type, parent); });
+    setTestingType(m_dm.testContext(), type);
+}
+
+void TfmMain::choosePerson(QWidget* parent) {
+    if (protocols::TfmPersList* open = protocols::TfmPersList::instance()) {
+        open->raise();
+        return;
+    }
+    protocols::EmployeeChoice employee = employeeOf(m_dm.testContext());
+    showModal([&] { return new protocols::TfmPersList(context(), &employee, parent); });
+    setEmployee(m_dm.testContext(), employee);
+}
+
+void TfmMain::chooseProgramme(QWidget* parent) {
+    ProgrammeChoice programme = programmeOf(m_dm.testContext());
+    showModal([&] { return new TfmProgList(context(), &programme, parent); });
+    setProgramme(m_dm.testContext(), programme);
 }
 
 } // namespace testdesk

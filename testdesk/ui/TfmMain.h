@@ -1,16 +1,31 @@
 #pragma once
 #include "TfmMainBase.h"
+#include "protocols/ModalRunner.h"
+
+#include <functional>
 
 namespace testdesk {
 
 class Tdm;
 
 // The testing program's main window. Each action first makes sure of the connections it needs
-// (a failed check shows its one message and the action stops) and then asks for its window.
+// (a failed check shows its one message and the action stops) and then asks for its window; the
+// testing types and the personnel directory it opens itself.
 class TfmMain : public TfmMainBase {
     Q_OBJECT
   public:
     TfmMain(AppContext& ctx, Tdm& dm, QWidget* parent = nullptr);
+
+    // How the windows opened from here are shown: modal by default; tests set a runner that drives
+    // the window and closes it.
+    void setModalRunner(ModalRunner runner) { m_runner = std::move(runner); }
+
+    // The choices of the testing context, each made in its window shown modally over `parent`;
+    // closing a window without choosing leaves the context as it was. The composition and card
+    // windows make their choices through these too.
+    void chooseTestType(QWidget* parent);
+    void choosePerson(QWidget* parent);
+    void chooseProgramme(QWidget* parent);
 
   signals:
     void compositionRequested();
@@ -24,8 +39,12 @@ class TfmMain : public TfmMainBase {
     void makeTest();
     // Emits `request` when the question bank is usable.
     void withBank(void (TfmMain::*request)());
+    // Creates a window (a failure to read its database is reported and opens nothing), shows it
+    // modally and makes sure it is gone afterwards.
+    void showModal(const std::function<QDialog*()>& make);
 
     Tdm& m_dm;
+    ModalRunner m_runner;
 };
 
 } // namespace testdesk

@@ -1,0 +1,453 @@
+#include "protocols/ProtocolReport.h"
+
+#include "Transaction.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <cmath>
+
+namespace protocols {
+
+namespace {
+
+using namespace ReportGeometry;
+
+// The format property that tells the parts of the printout apart.
+constexpr int PartProperty = QTextFormat::UserProperty + 1;
+
+const QString kLineBreak = QStringLiteral("\r\n");
+
+QFont reportFont() {
+    QFont font(QStringLiteral("Arial"));
+    // Pixels, not points: the report's units are fixed, whatever the screen's resolution.
+    font.setPixelSize(13);
+    return font;
+}
+
+QTextCharFormat boldFormat() {
+    QTextCharFormat f;
+    f.setFontWeight(QFont::Bold);
+    return f;
+}
+
+// Writes `text` at the cursor. The tags <b>, <i>, <u>, <sub>, <sup> and their closing tags switch the
+// face; CR LF (or a lone LF) starts a new line; every other character is written as it is.
+void writeTagged(QTextCursor& cursor, const QString& text, const QTextCharFormat& base = {}) {
+    static const QRegularExpression tag(QStringLiteral("<(/?)(b|i|u|sub|sup)>"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    int bold = 0, italic = 0, underline = 0, sub = 0, sup = 0;
+    const auto format = [&] {
+        QTextCharFormat f = base;
+        if (bold > 0)
+            f.setFontWeight(QFont::Bold);
+        if (italic > 0)
+            f.setFontItalic(true);
+        if (underline > 0)
+            f.setFontUnderline(true);
+        if (sub > 0)
+            f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+        else if (sup > 0)
+            f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+        return f;
+    };
+    const auto writeChunk = [&](QStringView chunk) {
+        const QString plain = chunk.toString().replace(kLineBreak, QStringLiteral("\n"));
+        const QStringList lines = plain.split(u'\n');
+        for (int i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                cursor.insertBlock();
+            if (!lines.at(i).isEmpty())
+                cursor.insertText(lines.at(i), format());
+        }
+    };
+    qsizetype at = 0;
+    for (auto it = tag.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        writeChunk(QStringView(text).mid(at, m.capturedStart() - at));
+        at = m.capturedEnd();
+        const int step = m.captured(1).isEmpty() ? 1 : -1;
+        const QString name = m.captured(2).toLower();
+        int& depth = name == u"b"     ? bold
+                     : name == u"i"   ? italic
+                     : name == u"u"   ? underline
+                     : name == u"sub" ? sub
+                                      : sup;
+        depth = qMax(0, depth + step);
+    }
+    writeChunk(QStringView(text).mid(at));
+}
+
+// Plain text: no tag is interpreted.
+void writePlain(QTextCursor& cursor, const QString& text, const QTextCharFormat& base = {}) {
+    const QStringList lines = QString(text).replace(kLineBreak, QStringLiteral("\n")).split(u'\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock();
+        if (!lines.at(i).isEmpty())
+            cursor.insertText(lines.at(i), base);
+    }
+}
+
+QTextTableFormat tableFormat(ReportPart part, const QList<double>& widths) {
+    QTextTableFormat f;
+    f.setProperty(PartProperty, int(part));
+    f.setBorder(0);
+    f.setBorderCollapse(true);
+    f.setCellSpacing(0);
+    f.setCellPadding(1);
+    f.setWidth(QTextLength(QTextLength::FixedLength, ContentWidth));
+    f.setAlignment(Qt::AlignLeft);
+    QList<QTextLength> constraints;
+    for (double w : widths)
+        constraints << QTextLength(QTextLength::FixedLength, w);
+    f.setColumnWidthConstraints(constraints);
+    return f;
+}
+
+QTextTable* appendTable(QTextDocument& doc, int rows, const QTextTableFormat& format) {
+    QTextCursor c(&doc);
+    c.movePosition(QTextCursor::End);
+    return c.insertTable(rows, int(format.columnWidthConstraints().size()), format);
+}
+
+QTextCursor cellCursor(QTextTable* table, int row, int column, Qt::Alignment align = Qt::AlignLeft) {
+    QTextCursor c = table->cellAt(row, column).firstCursorPosition();
+    QTextBlockFormat bf;
+    bf.setAlignment(align);
+    c.setBlockFormat(bf);
+    return c;
+}
+
+// A line along the top edge of a cell: solid or dotted.
+void topRule(QTextTable* table, int row, int column, bool solid) {
+    QTextTableCell cell = table->cellAt(row, column);
+    QTextTableCellFormat f = cell.format().toTableCellFormat();
+    f.setTopBorder(1);
+    f.setTopBorderStyle(solid ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_Dotted);
+    f.setTopBorderBrush(Qt::black);
+    f.setBottomBorder(0);
+    f.setLeftBorder(0);
+    f.setRightBorder(0);
+    cell.setFormat(f);
+}
+
+void alignBottom(QTextTable* table, int row, int column) {
+    QTextTableCell cell = table->cellAt(row, column);
+    QTextTableCellFormat f = cell.format().toTableCellFormat();
+    f.setVerticalAlignment(QTextCharFormat::AlignBottom);
+    cell.setFormat(f);
+}
+
+QString share(int count, int of) {
+    // A protocol without questions has nothing to divide: its shares are zero.
+    const double percent = of > 0 ? count * 100.0 / of : 0.0;
+    return QString::number(count) + QStringLiteral(" (") + Format::fixed4(percent, 0) + QStringLiteral("%)");
+}
+
+// The options of a question, one entry each: code, ". ", the mark when `marked` says so, the text.
+QString optionList(const QList<ProtAnswer>& answers, bool chosenOnly) {
+    QStringList entries;
+    for (const ProtAnswer& a : answers) {
+        if (chosenOnly && a.selectAns <= 0)
+            continue;
+        const bool marked = chosenOnly ? a.corAns == 1 : a.correct == 1;
+        entries << QString::number(a.ansCode) + QStringLiteral(". ") +
+                       (marked ? QStringLiteral(" <b>(<i>верно</i>)</b> ") : QString()) + a.ansText;
+    }
+    return entries.join(kLineBreak);
+}
+
+} // namespace
+
+QSizeF ReportGeometry::a4() {
+    return {21 * Cm, 29.7 * Cm};
+}
+
+void ReportFigures::count(QuestionClass cls, double ball) {
+    ++questions;
+    points += ball;
+    switch (cls) {
+    case QuestionClass::Correct:
+        ++correct;
+        break;
+    case QuestionClass::Incomplete:
+        ++incomplete;
+        break;
+    case QuestionClass::Wrong:
+        ++wrong;
+        break;
+    }
+}
+
+void ReportFigures::add(const ReportFigures& other) {
+    questions += other.questions;
+    correct += other.correct;
+    wrong += other.wrong;
+    incomplete += other.incomplete;
+    points += other.points;
+}
+
+struct ProtocolReport::Impl {
+    ProtocolHeader header;
+    ReportOptions options;
+    std::unique_ptr<QTextDocument> doc = std::make_unique<QTextDocument>();
+    QTextTable* headerTable = nullptr;
+    QTextTable* topicTable = nullptr;
+    int resultRow = 0;
+    int printed = 0; // questions printed so far: the number of the next one is printed + 1
+    int lastTemaCode = -1;
+    int lastTemaLevel = -1;
+
+    void title();
+    void headerBlock();
+    void topicHeadings();
+    void topicLine(const QString& name, const ReportFigures& f, bool totals);
+    void questionBlock(const ProtTopic& topic, const ProtQuestion& q);
+    void commission();
+};
+
+void ProtocolReport::Impl::title() {
+    QTextCursor c(doc.get());
+    QTextBlockFormat bf;
+    bf.setAlignment(Qt::AlignHCenter);
+    c.setBlockFormat(bf);
+    c.insertText(QStringLiteral("ПРОТОКОЛ"), boldFormat());
+}
+
+void ProtocolReport::Impl::headerBlock() {
+    const ProtocolHeader& h = header;
+    const QList<std::pair<QString, QString>> rows = {
+        {QStringLiteral("Фамилия И.О."), h.fio},
+        {QStringLiteral("Дата"), Format::dateTime(h.curDate)},
+        {QStringLiteral("Должность"), h.postName},
+        {QStringLiteral("Место работы"), h.firmName},
+        {QStringLiteral("Результат"), QString()}, // the result is known once every question is counted
+        {QStringLiteral("Время тестирования"), Format::value(h.testTime)},
+        {options.showNextDate ? QStringLiteral("Следующая проверка") : QString(),
+         options.showNextDate ? Format::dateTime(h.nextDate) : QString()},
+        {options.cardSet ? QStringLiteral("Билет") : QStringLiteral("Программа"), h.progName},
+    };
+    resultRow = 4;
+    headerTable = appendTable(*doc, int(rows.size()), tableFormat(ReportPart::Header, {4 * Cm, 15 * Cm}));
+    for (int r = 0; r < rows.size(); ++r) {
+        QTextCursor label = cellCursor(headerTable, r, 0);
+        writePlain(label, rows.at(r).first, boldFormat());
+        QTextCursor value = cellCursor(headerTable, r, 1);
+        writePlain(value, rows.at(r).second);
+    }
+}
+
+void ProtocolReport::Impl::topicHeadings() {
+    topicTable = appendTable(
+        *doc, 1,
+        tableFormat(ReportPart::Topics, {9.4 * Cm, 1.1 * Cm, 2.4 * Cm, 2.8 * Cm, 1.9 * Cm, 1.4 * Cm}));
+    const QStringList headings = {options.cardSet ? QString() : QStringLiteral("<b>Т Е М Ы </b>"),
+                                  QStringLiteral("<b>Всего </b>"),
+                                  QStringLiteral("<b>Правильных </b>"),
+                                  QStringLiteral("<b>Неправильных </b>"),
+                                  QStringLiteral("<b>Неполных </b>"),
+                                  QStringLiteral("<b>Баллы </b>")};
+    for (int col = 0; col < headings.size(); ++col) {
+        QTextCursor c = cellCursor(topicTable, 0, col);
+        writeTagged(c, headings.at(col));
+    }
+}
+
+// One line of the topic table. The figures sit level with the last line of the topic's name however
+// many lines the name takes.
+void ProtocolReport::Impl::topicLine(const QString& name, const ReportFigures& f, bool totals) {
+    const int row = topicTable->rows();
+    topicTable->appendRows(1);
+    const auto wrap = [totals](const QString& s) {
+        return totals ? QStringLiteral("<b>") + s + QStringLiteral("</b>") : s;
+    };
+    const QStringList cells = {name,
+                               wrap(QString::number(f.questions)),
+                               wrap(share(f.correct, f.questions)),
+                               wrap(share(f.wrong, f.questions)),
+                               wrap(share(f.incomplete, f.questions)),
+                               wrap(Format::fixed4(f.points, 2))};
+    for (int col = 0; col < cells.size(); ++col) {
+        if (col > 0)
+            alignBottom(topicTable, row, col);
+        QTextCursor c = cellCursor(topicTable, row, col);
+        writeTagged(c, cells.at(col));
+    }
+}
+
+void ProtocolReport::Impl::questionBlock(const ProtTopic& topic, const ProtQuestion& q) {
+    const QTextCharFormat bold = boldFormat();
+    QFont boldFont = reportFont();
+    boldFont.setBold(true);
+    // The labels "Вопрос: " and "Ответ: " are as wide as their text, "Все ответы:" is 130 units.
+    const double labelWidth =
+        qMin(130.0, std::ceil(QFontMetricsF(boldFont).horizontalAdvance(QStringLiteral("Вопрос: "))) + 4);
+    QTextTable* t = appendTable(
+        *doc, 5, tableFormat(ReportPart::Question, {labelWidth, 130 - labelWidth, ContentWidth - 130}));
+    t->mergeCells(0, 0, 1, 3);
+    t->mergeCells(1, 1, 1, 2);
+    t->mergeCells(2, 0, 1, 3);
+    t->mergeCells(3, 1, 1, 2);
+    t->mergeCells(4, 0, 1, 2);
+
+    ++printed;
+    const bool newTopic = topic.temaCode != lastTemaCode || topic.temaLevel != lastTemaLevel;
+    QStringList heading;
+    if (printed == 1 && !options.allQuestions)
+        heading << QStringLiteral("<u>Неверные ответы</u>");
+    if (newTopic)
+        heading << QStringLiteral("<u>ТЕМА: ") + topic.temaName + QStringLiteral("</u>");
+    heading << QStringLiteral("ВОПРОС № %1 - %2").arg(printed).arg(q.sysQuestCode);
+    lastTemaCode = topic.temaCode;
+    lastTemaLevel = topic.temaLevel;
+    topRule(t, 0, 0, newTopic);
+    QTextCursor c = cellCursor(t, 0, 0, Qt::AlignHCenter);
+    writeTagged(c, heading.join(kLineBreak), bold);
+
+    c = cellCursor(t, 1, 0);
+    writePlain(c, QStringLiteral("Вопрос: "), bold);
+    c = cellCursor(t, 1, 1);
+    writeTagged(c, q.questText);
+
+    c = cellCursor(t, 2, 0);
+    writeTagged(c, QStringLiteral("<b>               Всего ответов: <i>") + QString::number(q.ansCnt) +
+                       QStringLiteral("</i>             ") + QStringLiteral("Выбрано: <i>") +
+                       QString::number(q.selAns) + QStringLiteral("</i>             ") +
+                       QStringLiteral("Из них правильных: <i>") + QString::number(q.corrAns) +
+                       QStringLiteral("</i></b>"));
+
+    c = cellCursor(t, 3, 0);
+    writePlain(c, QStringLiteral("Ответ: "), bold);
+    c = cellCursor(t, 3, 1);
+    writeTagged(c, q.answers.isEmpty() ? QStringLiteral("<i>Ответов нет</i>") : optionList(q.answers, true));
+
+    c = cellCursor(t, 4, 0);
+    writePlain(c, QStringLiteral("      Все ответы:"), bold);
+    c = cellCursor(t, 4, 2);
+    writeTagged(c, optionList(q.answers, false));
+}
+
+void ProtocolReport::Impl::commission() {
+    QTextTableFormat f = tableFormat(ReportPart::Commission, {ContentWidth});
+    f.setTopMargin(1 * Cm);
+    QTextTable* t = appendTable(*doc, 1, f);
+    topRule(t, 0, 0, true);
+    QTextCursor c = cellCursor(t, 0, 0);
+    writePlain(c, header.examiner, boldFormat());
+}
+
+ProtocolReport::ProtocolReport(const ProtocolHeader& header, const ReportOptions& options)
+    : d(std::make_unique<Impl>()) {
+    d->header = header;
+    d->options = options;
+    d->doc->setDefaultFont(reportFont());
+    d->doc->setMetaInformation(QTextDocument::DocumentTitle,
+                               QStringLiteral("Протокол %1").arg(header.protCode));
+    d->title();
+    d->headerBlock();
+    d->topicHeadings();
+}
+
+ProtocolReport::~ProtocolReport() = default;
+
+void ProtocolReport::addTopic(const ProtTopic& topic, const std::function<void()>& questionDone) {
+    ReportFigures figures;
+    for (const ProtQuestion& q : topic.questions) {
+        figures.count(classify(d->header.testType, q.ansCnt, q.selAns, q.corrAns), q.ball);
+        if (d->options.allQuestions || !fullyAnswered(q.ansCnt, q.selAns, q.corrAns))
+            d->questionBlock(topic, q);
+        if (questionDone)
+            questionDone();
+    }
+    m_totals.add(figures);
+    if (figures.questions > 0)
+        d->topicLine(QStringLiteral("  ") + topic.temaName, figures, false);
+}
+
+std::unique_ptr<QTextDocument> ProtocolReport::finish() {
+    if (!d->options.cardSet)
+        d->topicLine(QStringLiteral("  <b>И Т О Г О :<b>"), m_totals, true);
+
+    const ProtocolHeader& h = d->header;
+    const QString result = h.testType == 2 || h.testType == 3
+                               ? Format::fixed4(h.mark.toDouble(), 2) + QStringLiteral(" баллов из ") +
+                                     Format::fixed4(h.correct * m_totals.questions, 2)
+                               : Format::mark(h.mark);
+    QTextCursor c = cellCursor(d->headerTable, d->resultRow, 1);
+    writePlain(c, result);
+
+    d->commission();
+    paginate(*d->doc, ReportGeometry::a4());
+    return std::move(d->doc);
+}
+
+std::unique_ptr<QTextDocument> buildProtocolReport(db::Transaction& tr, int protCode,
+                                                   const ReportOptions& options,
+                                                   const ReportProgress& progress) {
+    ProtocolHeader header = ProtocolDb::readHeader(tr, protCode).value_or(ProtocolHeader{});
+    header.protCode = protCode;
+    const QList<ProtTopic> topics = ProtocolDb::readTopics(tr, protCode);
+    if (progress.started)
+        progress.started(header.questCnt);
+    ProtocolReport report(header, options);
+    for (ProtTopic topic : topics) {
+        topic.questions = ProtocolDb::readTopicQuestions(tr, protCode, topic.temaCode, topic.temaLevel);
+        report.addTopic(topic, progress.questionDone);
+        if (progress.topicDone)
+            progress.topicDone();
+    }
+    return report.finish();
+}
+
+ReportPart partOf(const QTextTable* table) {
+    return table ? ReportPart(table->format().intProperty(PartProperty)) : ReportPart::None;
+}
+
+QList<QTextTable*> reportTables(const QTextDocument& doc, ReportPart part) {
+    QList<QTextTable*> tables;
+    for (QTextFrame* frame : doc.rootFrame()->childFrames())
+        if (auto* table = qobject_cast<QTextTable*>(frame); table && partOf(table) == part)
+            tables << table;
+    return tables;
+}
+
+QString cellText(const QTextTable* table, int row, int column) {
+    const QTextTableCell cell = table->cellAt(row, column);
+    QTextCursor c = cell.firstCursorPosition();
+    c.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    return c.selectedText().replace(QChar::ParagraphSeparator, u'\n');
+}
+
+void paginate(QTextDocument& doc, const QSizeF& sheet) {
+    QTextFrameFormat root = doc.rootFrame()->frameFormat();
+    root.setMargin(Margin);
+    doc.rootFrame()->setFrameFormat(root);
+    doc.setPageSize(sheet);
+
+    const QList<QTextTable*> blocks = reportTables(doc, ReportPart::Question);
+    for (QTextTable* t : blocks) {
+        QTextTableFormat f = t->format();
+        f.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+        t->setFormat(f);
+    }
+    // In order from the top, since moving one block down moves every block after it.
+    const double pageHeight = sheet.height();
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    for (QTextTable* t : blocks) {
+        const QRectF r = layout->frameBoundingRect(t);
+        const bool split = std::floor(r.top() / pageHeight) != std::floor((r.bottom() - 1) / pageHeight);
+        if (split && r.height() <= pageHeight - 2 * Margin) {
+            QTextTableFormat f = t->format();
+            f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            t->setFormat(f);
+        }
+    }
+}
+
+} // namespace protocols
