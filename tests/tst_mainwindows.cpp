@@ -258,11 +258,12 @@ class TstMainWindows : public QObject {
                                                       << "bank.fdb"
                                                       << "cardSetsRequested()"
                                                       << "" << false << false;
+        // The protocol database is opened without a check by the list itself.
         QTest::newRow("Протоколы checks the bank only") << "bProt"
                                                         << "bank.fdb"
-                                                        << "bank.fdb"
+                                                        << "prot.fdb"
                                                         << "protocolsRequested()"
-                                                        << "" << true << false;
+                                                        << "" << true << true;
         QTest::newRow("Протоколы, wrong bank") << "bProt"
                                                << "person.fdb"
                                                << "prot.fdb"
@@ -323,6 +324,7 @@ class TstMainWindows : public QObject {
         // The testing types and the personnel directory open after their check, and only then.
         const QString window = signal == QLatin1String("personnelRequested()")   ? QStringLiteral("TfmPersList")
                                : signal == QLatin1String("testTypesRequested()") ? QStringLiteral("TfmTestType")
+                               : signal == QLatin1String("protocolsRequested()") ? QStringLiteral("TfmProtList")
                                                                                  : QString();
         QCOMPARE(p.opened, window.isEmpty() ? QStringList() : QStringList{window});
         // Only a composition that goes ahead starts from an empty programme; type and employee stay.

@@ -5,6 +5,7 @@
 #include "DbError.h"
 #include "MessageService.h"
 #include "protocols/TfmPersList.h"
+#include "protocols/TfmProtList.h"
 #include "testdesk/core/ContextChoices.h"
 #include "testdesk/core/Tdm.h"
 #include "testdesk/ui/TfmProgList.h"
@@ -39,6 +40,8 @@ TfmMain::TfmMain(AppContext& ctx, Tdm& dm, QWidget* parent)
             &QAction::triggered, this, [this] { withBank(&TfmMain::testTypesRequested); });
     connect(this, &TfmMain::personnelRequested, this, [this] { choosePerson(this); });
     connect(this, &TfmMain::testTypesRequested, this, [this] { chooseTestType(this); });
+    connect(this, &TfmMain::protocolsRequested, this,
+            [this] { protocols::TfmProtList::showList(context(), this, m_runner); });
 }
 
 void TfmMain::makeTest() {
