@@ -179,7 +179,7 @@ class TstMainWindows : public QObject {
                                                  "Справочники: nPers=Сотрудники; nTestType=Типы тестирования",
                                                  fullSettings, help};
         QTest::newRow("bankcraft") << ProgramKind::Bankcraft << "ЗЕЛВ-Конструктор"
-                                   << "Модуль конструктора" << QStringList{"bExit=Выход"}
+                                   << "Модуль конструктора" << QStringList{"bProt=Протоколы", "bExit=Выход"}
                                    << QStringList{file, fullSettings, help};
         QTest::newRow("studydesk")
             << ProgramKind::Studydesk << "ЗЕЛВ-Обучение"
