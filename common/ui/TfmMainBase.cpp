@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "MessageService.h"
+#include "DecorPicture.h"
 #include "PictureCache.h"
 #include "ProgramInfo.h"
 #include "TfmAbout.h"
@@ -57,10 +58,8 @@ TfmMainBase::TfmMainBase(AppContext& ctx, const QList<Setting>& settings, QWidge
     titlePalette.setColor(QPalette::Window, QColor(0xE4, 0xE9, 0x96));
     title->setPalette(titlePalette);
 
-    auto* picture = new QLabel(central);
+    auto* picture = new DecorPicture(central);
     picture->setObjectName(QStringLiteral("im"));
-    picture->setFrameShape(QFrame::StyledPanel);
-    picture->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
     // The column ends in a stretch and "Выход" at its foot; the programs' buttons go above them.
     m_buttons = new QVBoxLayout;
