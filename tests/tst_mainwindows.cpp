@@ -325,6 +325,7 @@ class TstMainWindows : public QObject {
         const QString window = signal == QLatin1String("personnelRequested()")   ? QStringLiteral("TfmPersList")
                                : signal == QLatin1String("testTypesRequested()") ? QStringLiteral("TfmTestType")
                                : signal == QLatin1String("protocolsRequested()") ? QStringLiteral("TfmProtList")
+                               : signal == QLatin1String("compositionRequested()") ? QStringLiteral("TfmLessons")
                                                                                  : QString();
         QCOMPARE(p.opened, window.isEmpty() ? QStringList() : QStringList{window});
         // Only a composition that goes ahead starts from an empty programme; type and employee stay.

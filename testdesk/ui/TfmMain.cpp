@@ -8,6 +8,7 @@
 #include "protocols/TfmProtList.h"
 #include "testdesk/core/ContextChoices.h"
 #include "testdesk/core/Tdm.h"
+#include "testdesk/ui/TfmLessons.h"
 #include "testdesk/ui/TfmProgList.h"
 #include "testdesk/ui/TfmTestType.h"
 
@@ -38,6 +39,7 @@ TfmMain::TfmMain(AppContext& ctx, Tdm& dm, QWidget* parent)
             this, [this] { withBank(&TfmMain::personnelRequested); });
     connect(addMenuAction(lists, QStringLiteral("nTestType"), QStringLiteral("Типы тестирования")),
             &QAction::triggered, this, [this] { withBank(&TfmMain::testTypesRequested); });
+    connect(this, &TfmMain::compositionRequested, this, &TfmMain::showComposition);
     connect(this, &TfmMain::personnelRequested, this, [this] { choosePerson(this); });
     connect(this, &TfmMain::testTypesRequested, this, [this] { chooseTestType(this); });
     connect(this, &TfmMain::protocolsRequested, this,
@@ -50,6 +52,21 @@ void TfmMain::makeTest() {
     // Every composition starts from an empty programme; testing type and employee are kept.
     m_dm.testContext().ProgCode = 0;
     emit compositionRequested();
+}
+
+void TfmMain::showComposition() {
+    showModal([this] {
+        TfmLessons* window = TfmLessons::instance();
+        if (!window)
+            window = new TfmLessons(context(), m_dm.testContext(),
+                                    {[this](QWidget* parent) { chooseTestType(parent); },
+                                     [this](QWidget* parent) { choosePerson(parent); },
+                                     [this](QWidget* parent) { chooseProgramme(parent); }},
+                                    this);
+        window->setWindowTitle(QStringLiteral("Формирование теста"));
+        window->setModalRunner(m_runner);
+        return window;
+    });
 }
 
 void TfmMain::withBank(void (TfmMain::*request)()) {

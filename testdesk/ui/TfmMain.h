@@ -37,6 +37,8 @@ class TfmMain : public TfmMainBase {
 
   private:
     void makeTest();
+    // The composition window "Формирование теста", created on first use and reused while it exists.
+    void showComposition();
     // Emits `request` when the question bank is usable.
     void withBank(void (TfmMain::*request)());
     // Creates a window (a failure to read its database is reported and opens nothing), shows it

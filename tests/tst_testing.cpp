@@ -1,0 +1,605 @@
+// The test run window over a real question bank and protocol database, driven headless: the draw on
+// the first activation, the question on screen, paging, options chosen by mouse, the picture, the
+// clock and its time-out, the end and abandon questions, the protocol written whole or not at all (a
+// refused write keeps every answer and ending again writes again), the short-mode viewer, and the
+// card path.
+#include "AppContext.h"
+#include "PictureCache.h"
+#include "RecordingMessages.h"
+#include "Statement.h"
+#include "TestDatabases.h"
+#include "TfmViewPict.h"
+#include "protocols/TfmProtView.h"
+#include "testdesk/core/CompositionLoader.h"
+#include "testdesk/ui/TfmTesting.h"
+#include "tst_testdesk_fixtures.h"
+
+#include <QAbstractButton>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <map>
+
+using namespace testdesk;
+
+namespace {
+
+const QString kAttentionQuestion = QStringLiteral("Внимание!");
+const QString kEndQuestion = QStringLiteral("Вы уверены, что хотите окончить тестирование?");
+const QString kAbandonQuestion = QStringLiteral("Вы уверены, что хотите прервать тестирование?");
+const QColor kGreen(192, 220, 192);
+const QColor kPink(255, 128, 128);
+
+// The questions of the bank: code → Correct flags of its options.
+const std::map<int, QString> kCorrect{{101, "1100"}, {102, "0100"}, {103, "1000"}};
+
+QByteArray pngBytes() {
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A message service that runs a hook while a question is on screen, as the clock would tick behind a
+// modal box.
+class HookedMessages : public RecordingMessages {
+  public:
+    bool ask(const QString& caption, const QString& text) override {
+        if (onAsk)
+            onAsk();
+        return RecordingMessages::ask(caption, text);
+    }
+    std::function<void()> onAsk;
+};
+
+void click(QWidget* window, const QString& name) {
+    auto* b = window->findChild<QAbstractButton*>(name);
+    QVERIFY2(b, qPrintable(name));
+    QVERIFY2(b->isEnabled(), qPrintable(name + " is disabled"));
+    b->click();
+}
+
+QString text(QWidget* window, const char* name) {
+    auto* l = window->findChild<QLabel*>(QString::fromLatin1(name));
+    return l ? l->text() : QStringLiteral("<no %1>").arg(QString::fromLatin1(name));
+}
+
+bool enabled(QWidget* window, const char* name) {
+    return window->findChild<QWidget*>(QString::fromLatin1(name))->isEnabled();
+}
+
+QTableWidget* answerGrid(QWidget* w) {
+    return w->findChild<QTableWidget*>(QStringLiteral("sgAns"));
+}
+
+void press(QTableWidget* t, int row, int column, Qt::MouseButton button) {
+    const QRect rect = t->visualRect(t->model()->index(row, column));
+    QVERIFY2(rect.isValid(), "cell not laid out");
+    QTest::mousePress(t->viewport(), button, {}, rect.center());
+    QTest::mouseRelease(t->viewport(), button, {}, rect.center());
+}
+
+QStringList keys(const QuestList& quests) {
+    QStringList out;
+    for (const TQuestEl& q : quests)
+        out << QString::number(q.SysQuestCode);
+    out.sort();
+    return out;
+}
+
+// Chooses every correct option of the question on screen, by pressing its rows.
+void chooseCorrect(TfmTesting* w) {
+    const TQuestEl& q = w->questions().at(w->currentIndex());
+    for (int r = 0; r < q.Answers.size(); ++r)
+        if (q.Answers[r].Correct == 1)
+            press(answerGrid(w), r, 1, Qt::LeftButton);
+}
+
+int count(db::Connection& conn, const QString& sql) {
+    db::Transaction tr(conn);
+    const int n = db::scalar(tr, sql).toInt();
+    tr.commit();
+    return n;
+}
+
+// Records the windows shown while a notice is up: the wait notice must come and go.
+class ShownWindows : public QObject {
+  public:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow())
+            shown << o->objectName() + u'=' + static_cast<QWidget*>(o)->windowTitle();
+        return false;
+    }
+    QStringList shown;
+};
+
+} // namespace
+
+class TstTesting : public QObject {
+    Q_OBJECT
+
+    TestDatabases m_dbs;
+    std::unique_ptr<db::Connection> m_bank;
+    std::unique_ptr<db::Connection> m_prot;
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    HookedMessages m_msgs;
+    std::unique_ptr<AppContext> m_ctx;
+    TestContext m_tc;
+    int m_n = 0;
+
+    // What the protocol viewer was opened on.
+    struct Viewed {
+        protocols::TfmProtView::Mode mode;
+        int protCode;
+        bool overTheRun;
+        bool waitNoticeGone;
+    };
+    QList<Viewed> m_viewed;
+
+    QPointer<TfmTesting> run(bool manualClock = true) {
+        QPointer<TfmTesting> w =
+            new TfmTesting(*m_ctx, m_tc, QDateTime(QDate(2024, 3, 11), QTime(9, 30)), QDate(2024, 9, 6));
+        w->setRandomSource(std::make_unique<SeededRandom>(20240311));
+        w->setManualClock(manualClock);
+        w->setModalRunner([this, w](QDialog& d) {
+            auto* viewer = qobject_cast<protocols::TfmProtView*>(&d);
+            m_viewed << Viewed{viewer ? viewer->mode() : protocols::TfmProtView::Mode::Full,
+                               viewer ? viewer->protCode() : -1, w && d.parentWidget() == w.data(),
+                               w && !w->findChild<QWidget*>("fmWait")};
+            return int(QDialog::Accepted);
+        });
+        w->show();
+        return w;
+    }
+
+    QPointer<TfmTesting> started(bool manualClock = true) {
+        QPointer<TfmTesting> w = run(manualClock);
+        if (!QTest::qWaitFor([&] { return !w || w->state() != TfmTesting::State::NotStarted; }))
+            qWarning("the run did not start");
+        return w;
+    }
+
+  private slots:
+    void initTestCase() {
+        m_bank = m_dbs.createBank(QStringLiteral("testing.fdb"));
+        db::Transaction& tr = m_bank->defaultTransaction();
+        BankRows b(tr);
+        b.programme(1, 0, "Охрана труда");
+        b.topic(1, 0, "Общие требования");
+        b.doc(10, 0, "Инструкция А");
+        b.question(101, 0, 1, 0, 10, 0, kCorrect.at(101));
+        b.question(102, 0, 1, 0, 10, 0, kCorrect.at(102), ".png", pngBytes());
+        b.question(103, 0, 1, 0, 10, 0, kCorrect.at(103));
+        for (int q : {101, 102, 103})
+            b.inProgramme(1, 0, q, 0);
+        b.card(1, 1, 101, 0);
+        b.card(1, 1, 103, 0);
+        tr.commit();
+    }
+
+    void init() {
+        m_msgs = HookedMessages();
+        m_viewed.clear();
+        m_tmp = std::make_unique<QTemporaryDir>();
+        m_prot = m_dbs.createProt(QStringLiteral("testing-prot%1.fdb").arg(++m_n));
+        m_ctx = std::make_unique<AppContext>(ProgramKind::Testdesk, m_tmp->path(), m_tmp->path(),
+                                             QDir(m_tmp->path()).filePath("program.INI"), &m_msgs);
+        m_ctx->DB_BTZ().setParams(TestDatabases::params(m_bank->databaseName()));
+        m_ctx->DB_Prot().setParams(TestDatabases::params(m_prot->databaseName()));
+        m_tc = TestContext();
+        m_tc.TestCode = 3;
+        m_tc.TestType = 3;
+        m_tc.TestName = "Проверка знаний со штрафными баллами";
+        m_tc.Correct = 2;
+        m_tc.Wrong = -1;
+        m_tc.TestTime = 1;
+        m_tc.ShowAnsCnt = true;
+        m_tc.PersCode = 7;
+        m_tc.FIO = "Иванов Иван Иванович";
+        m_tc.ProgCode = 1;
+        m_tc.ProgName = "Охрана труда";
+        db::Transaction bank(*m_bank);
+        m_tc.Composition = CompositionLoader(bank).load(1, 0);
+        bank.commit();
+        m_tc.Composition[0].Docs[0].SelCnt = 3;
+    }
+    void cleanup() {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            windows << w;
+        // A window deleted with its owner leaves its entry here empty.
+        for (const QPointer<QWidget>& w : windows)
+            if (qobject_cast<QDialog*>(w.data()))
+                delete w.data();
+        QVERIFY2(m_msgs.unexpectedQuestions.isEmpty(), qPrintable(m_msgs.unexpectedQuestions.join("; ")));
+        m_ctx.reset();
+        m_prot.reset();
+    }
+
+    // ---- the draw and the question on screen ----
+
+    void firstActivationDrawsAndShowsTheFirstQuestion_data() {
+        QTest::addColumn<bool>("showAnsCnt");
+        QTest::newRow("count of correct options shown") << true;
+        QTest::newRow("count hidden") << false;
+    }
+    void firstActivationDrawsAndShowsTheFirstQuestion() {
+        QFETCH(bool, showAnsCnt);
+        m_tc.ShowAnsCnt = showAnsCnt;
+        m_tc.CardMode = false;
+        QPointer<TfmTesting> w = run();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Тестирование"));
+        QTRY_COMPARE(w->state(), TfmTesting::State::Running);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Тестирование."));
+        QCOMPARE(keys(w->questions()), (QStringList{"101", "102", "103"}));
+        QCOMPARE(text(w, "lbQuestNum"), QStringLiteral("1"));
+        QCOMPARE(text(w, "lbQuestCnt"), QStringLiteral("3"));
+        QCOMPARE(text(w, "lbTime"), QStringLiteral("1 мин."));
+        QCOMPARE(text(w, "lbDoc"), QStringLiteral("Инструкция А"));
+        QCOMPARE((QList<bool>{enabled(w, "bFirst"), enabled(w, "bPrev"), enabled(w, "bNext"),
+                              enabled(w, "bLast")}),
+                 (QList<bool>{false, false, true, true}));
+
+        const TQuestEl& first = w->questions().first();
+        QCOMPARE(text(w, "stCode"), QStringLiteral("Код: %1").arg(first.SysQuestCode));
+        QCOMPARE(w->findChild<QPlainTextEdit*>("mQuest")->toPlainText(),
+                 QStringLiteral("Вопрос %1/0").arg(first.SysQuestCode));
+        // One row per option in its slot, numbered from 1; the texts are the question's own options.
+        QTableWidget* grid = answerGrid(w);
+        QCOMPARE(grid->horizontalHeaderItem(0)->text(), QStringLiteral("№пп"));
+        QCOMPARE(grid->horizontalHeaderItem(1)->text(), QStringLiteral("Ответ"));
+        QStringList nums, texts, expectedTexts;
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            nums << grid->item(r, 0)->text();
+            texts << grid->item(r, 1)->text();
+        }
+        for (int a = 1; a <= 4; ++a)
+            expectedTexts << QStringLiteral("%1/0-%2").arg(first.SysQuestCode).arg(a);
+        QCOMPARE(nums, (QStringList{"1", "2", "3", "4"}));
+        texts.sort();
+        QCOMPARE(texts, expectedTexts);
+
+        auto* stAnsCnt = w->findChild<QLabel*>("stAnsCnt");
+        QCOMPARE(stAnsCnt->isVisible(), showAnsCnt);
+        const int correct = int(kCorrect.at(first.SysQuestCode).count(u'1'));
+        QCOMPARE(stAnsCnt->text(), QStringLiteral("Выберите %1 правильных ответов из 4").arg(correct));
+        QCOMPARE(w->findChild<QCheckBox*>("cbPict")->isChecked(), true);
+        QCOMPARE(w->findChild<QCheckBox*>("cbPict")->palette().color(QPalette::Window), kGreen);
+        // Later activations draw nothing new.
+        const QStringList before = keys(w->questions());
+        w->start();
+        QCOMPARE(keys(w->questions()), before);
+        QCOMPARE(w->currentIndex(), 0);
+    }
+
+    void pagingMovesAndKeepsTheFlag() {
+        QPointer<TfmTesting> w = started();
+        auto* flag = w->findChild<QCheckBox*>("cbLabel");
+        click(w, "bNext");
+        QCOMPARE(text(w, "lbQuestNum"), QStringLiteral("2"));
+        QCOMPARE((QList<bool>{enabled(w, "bFirst"), enabled(w, "bPrev"), enabled(w, "bNext"),
+                              enabled(w, "bLast")}),
+                 (QList<bool>{true, true, true, true}));
+        const QColor face = flag->palette().color(QPalette::Window);
+        flag->click();
+        QCOMPARE(flag->palette().color(QPalette::Window), kPink);
+        click(w, "bLast");
+        QCOMPARE(text(w, "lbQuestNum"), QStringLiteral("3"));
+        QVERIFY(!enabled(w, "bNext") && !enabled(w, "bLast"));
+        QVERIFY(!flag->isChecked());
+        QCOMPARE(flag->palette().color(QPalette::Window), face);
+        click(w, "bPrev");
+        QVERIFY(flag->isChecked());
+        QCOMPARE(text(w, "stCode"), QStringLiteral("Код: %1").arg(w->questions().at(1).SysQuestCode));
+        click(w, "bFirst");
+        QCOMPARE(text(w, "lbQuestNum"), QStringLiteral("1"));
+        QCOMPARE(w->questions().at(1).Marked, true);
+        QCOMPARE(w->questions().at(2).Marked, false);
+    }
+
+    void pressingAnOptionRowTogglesIt() {
+        QPointer<TfmTesting> w = started();
+        QTableWidget* grid = answerGrid(w);
+        press(grid, 0, 0, Qt::LeftButton);
+        press(grid, 2, 1, Qt::RightButton);
+        const auto selected = [&] {
+            QList<bool> s;
+            for (const TAnsEl& a : w->questions().at(w->currentIndex()).Answers)
+                s << a.Selected;
+            return s;
+        };
+        QCOMPARE(selected(), (QList<bool>{true, false, true, false}));
+        QCOMPARE(grid->item(0, 1)->background().color(), kGreen);
+        QCOMPARE(grid->item(2, 0)->background().color(), kGreen);
+        QCOMPARE(grid->item(1, 1)->background().style(), Qt::NoBrush);
+        press(grid, 0, 1, Qt::LeftButton);
+        QCOMPARE(selected(), (QList<bool>{false, false, true, false}));
+        QCOMPARE(grid->item(0, 0)->background().style(), Qt::NoBrush);
+        // The choice stays with its question while paging.
+        click(w, "bNext");
+        QCOMPARE(grid->item(2, 0)->background().style(), Qt::NoBrush);
+        click(w, "bPrev");
+        QCOMPARE(grid->item(2, 0)->background().color(), kGreen);
+    }
+
+    void pictureIsShownAtOnceOrOnRequest() {
+        QPointer<TfmTesting> w = started();
+        int withPicture = -1;
+        for (int i = 0; i < w->questions().size(); ++i)
+            if (w->questions().at(i).SysQuestCode == 102)
+                withPicture = i;
+        const QString cached = PictureCache::filePath(m_ctx->pictureCacheDir(), 102, ".png");
+        QCOMPARE(w->questions().at(withPicture).PictTmpFile, cached);
+        const auto showQuestion = [&](int index) {
+            w->showFirst();
+            for (int i = 0; i < index; ++i)
+                click(w, "bNext");
+        };
+        // "авто": shown as soon as the question is.
+        showQuestion(withPicture);
+        QVERIFY(enabled(w, "bPicture"));
+        auto* viewer = qobject_cast<TfmViewPict*>(m_ctx->PictViewer.data());
+        QVERIFY(viewer);
+        QCOMPARE(viewer->currentFile(), cached);
+        QVERIFY(viewer->hasPicture());
+        viewer->close();
+        QTRY_VERIFY(!m_ctx->PictViewer);
+
+        showQuestion(withPicture == 0 ? 1 : 0);
+        QVERIFY(!enabled(w, "bPicture"));
+        w->findChild<QCheckBox*>("cbPict")->click();
+        showQuestion(withPicture);
+        QVERIFY(!m_ctx->PictViewer);
+        click(w, "bPicture");
+        QVERIFY(m_ctx->PictViewer);
+        QVERIFY(m_msgs.shown.isEmpty());
+
+        // A picture removed from the cache is reported; the test goes on.
+        QVERIFY(QFile::remove(cached));
+        click(w, "bPicture");
+        QCOMPARE(m_msgs.last().caption, QStringLiteral("Ошибка"));
+        QCOMPARE(m_msgs.last().text, QStringLiteral("Рисунок не найден"));
+        QCOMPARE(w->state(), TfmTesting::State::Running);
+    }
+
+    // ---- the clock and the end ----
+
+    void clockTicksEverySecond() {
+        QPointer<TfmTesting> w = started(false);
+        auto* gauge = w->findChild<QProgressBar*>("pbTime");
+        QCOMPARE(gauge->maximum(), 60);
+        QTRY_COMPARE_WITH_TIMEOUT(gauge->value(), 1, 3000);
+        QCOMPARE(w->elapsedSeconds(), 1);
+    }
+
+    // A limit of one minute: 60 ticks fill the gauge, the 61st ends the test and records it without
+    // asking.
+    void timeOutEndsTheTestAfter61TicksWithoutAQuestion() {
+        QPointer<TfmTesting> w = started();
+        for (int i = 0; i < 60; ++i)
+            w->tick();
+        QCOMPARE(w->state(), TfmTesting::State::Running);
+        QCOMPARE(w->findChild<QProgressBar*>("pbTime")->value(), 60);
+        QVERIFY(m_viewed.isEmpty());
+        w->tick();
+        QVERIFY(m_msgs.shown.isEmpty());
+        QCOMPARE(m_viewed.size(), 1);
+        QCOMPARE(m_viewed[0].mode, protocols::TfmProtView::Mode::Short);
+        QCOMPARE(m_viewed[0].protCode, 1);
+        QVERIFY(m_viewed[0].overTheRun);
+        QTRY_VERIFY(w.isNull());
+        db::Transaction tr(*m_prot);
+        const db::Row p = db::query(tr, "select * from Protocol").first();
+        QCOMPARE(p.integer("PROTCODE"), 1);
+        QCOMPARE(p.number("TESTTIME"), 1.0);
+        QCOMPARE(p.integer("QUESTCNT"), 3);
+        // Nothing chosen: every question earns Missed, 0.
+        QCOMPARE(p.number("MARK"), 0.0);
+        tr.commit();
+    }
+
+    void endingAsksThenRecordsTheAnswersAndShowsTheProtocol() {
+        QPointer<TfmTesting> w = started();
+        for (int i = 0; i < 3; ++i) {
+            chooseCorrect(w);
+            if (i < 2)
+                click(w, "bNext");
+        }
+        for (int i = 0; i < 59; ++i)
+            w->tick();
+
+        m_msgs.answers.enqueue(false);
+        click(w, "bEndTest");
+        QCOMPARE(m_msgs.last().caption, kAttentionQuestion);
+        QCOMPARE(m_msgs.last().text, kEndQuestion);
+        QCOMPARE(w->state(), TfmTesting::State::Running);
+        w->tick();
+        QCOMPARE(w->elapsedSeconds(), 60);
+        QCOMPARE(count(*m_prot, "select count(*) from Protocol"), 0);
+
+        ShownWindows windows;
+        qApp->installEventFilter(&windows);
+        m_msgs.answers.enqueue(true);
+        click(w, "bEndTest");
+        qApp->removeEventFilter(&windows);
+        QVERIFY2(windows.shown.contains(QStringLiteral("fmWait=Внимание")),
+                 qPrintable(windows.shown.join("; ")));
+        QCOMPARE(m_viewed.size(), 1);
+        QVERIFY(m_viewed[0].waitNoticeGone);
+        QCOMPARE(m_viewed[0].mode, protocols::TfmProtView::Mode::Short);
+        QTRY_VERIFY(w.isNull());
+
+        db::Transaction tr(*m_prot);
+        const db::Row p = db::query(tr, "select * from Protocol").first();
+        QCOMPARE(p.number("MARK"), 6.0); // three fully correct questions at 2 points
+        QCOMPARE(p.number("TESTTIME"), 1.0);
+        QCOMPARE(p.value("CURDATE").toDateTime(), QDateTime(QDate(2024, 3, 11), QTime(9, 30)));
+        QCOMPARE(p.text("FIO"), QStringLiteral("Иванов Иван Иванович"));
+        QCOMPARE(db::scalar(tr, "select count(*) from ProtAns where SelectAns = 1").toInt(), 4);
+        QCOMPARE(db::scalar(tr, "select count(*) from ProtAns where SelectAns = 1 and Correct = 0").toInt(),
+                 0);
+        tr.commit();
+    }
+
+    void closingAsksAndAbandonsWithoutAProtocol() {
+        QPointer<TfmTesting> w = started(false);
+        auto* timer = w->findChild<QTimer*>("tmTime");
+        m_msgs.answers.enqueue(false);
+        click(w, "bExit");
+        QCOMPARE(m_msgs.last().caption, kAttentionQuestion);
+        QCOMPARE(m_msgs.last().text, kAbandonQuestion);
+        QVERIFY(w->isVisible());
+        QVERIFY(timer->isActive());
+        // Escape is a way of closing too.
+        m_msgs.answers.enqueue(false);
+        QTest::keyClick(w, Qt::Key_Escape);
+        QCOMPARE(m_msgs.shown.size(), 2);
+        QVERIFY(w->isVisible());
+        QVERIFY(timer->isActive());
+
+        int withPicture = 0;
+        while (w->questions().at(withPicture).SysQuestCode != 102)
+            click(w, "bNext"), ++withPicture;
+        QPointer<QObject> picture = m_ctx->PictViewer.data();
+        QVERIFY(picture);
+        m_msgs.answers.enqueue(true);
+        click(w, "bExit");
+        QTRY_VERIFY(w.isNull());
+        QTRY_VERIFY(picture.isNull());
+        QVERIFY(m_viewed.isEmpty());
+        QCOMPARE(count(*m_prot, "select count(*) from Protocol"), 0);
+    }
+
+    // A write the database refuses leaves no protocol, keeps the window with every answer (which can no
+    // longer be changed), and "Конец тестирования" writes again without asking.
+    void refusedWriteKeepsEveryAnswerAndEndingAgainWrites() {
+        db::Transaction& setup = m_prot->defaultTransaction();
+        db::exec(setup, "CREATE EXCEPTION PROT_FAULT 'protocol write refused'");
+        db::exec(setup, "CREATE TABLE FAULT (ON_ INTEGER)");
+        setup.commit();
+        db::exec(setup,
+                 "CREATE TRIGGER FAULT_TRG FOR PROTANS BEFORE INSERT AS BEGIN IF (EXISTS (SELECT * FROM "
+                 "FAULT)) THEN EXCEPTION PROT_FAULT; END");
+        setup.commit();
+        db::exec(setup, "insert into FAULT (ON_) values (1)");
+        setup.commit();
+
+        QPointer<TfmTesting> w = started();
+        chooseCorrect(w);
+        const QList<TAnsEl> chosen = w->questions().first().Answers;
+        m_msgs.answers.enqueue(true);
+        click(w, "bEndTest");
+        QCOMPARE(m_msgs.last().caption, QStringLiteral("Ошибка"));
+        QCOMPARE(m_msgs.last().icon, MessageService::Icon::Error);
+        QVERIFY2(m_msgs.last().text.contains("protocol write refused"), qPrintable(m_msgs.last().text));
+        QCOMPARE(w->state(), TfmTesting::State::Ending);
+        QVERIFY(w->isVisible());
+        QVERIFY(m_viewed.isEmpty());
+        QCOMPARE(count(*m_prot, "select count(*) from Protocol"), 0);
+        QCOMPARE(count(*m_prot, "select count(*) from ProtQuest"), 0);
+        press(answerGrid(w), 3, 1, Qt::LeftButton);
+        w->tick();
+        QCOMPARE(w->questions().first().Answers.size(), chosen.size());
+        for (int i = 0; i < chosen.size(); ++i)
+            QCOMPARE(w->questions().first().Answers[i].Selected, chosen[i].Selected);
+
+        db::exec(setup, "delete from FAULT");
+        setup.commit();
+        m_msgs.clear();
+        click(w, "bEndTest");
+        QVERIFY(m_msgs.shown.isEmpty());
+        QCOMPARE(m_viewed.size(), 1);
+        QTRY_VERIFY(w.isNull());
+        QCOMPARE(count(*m_prot, "select count(*) from Protocol"), 1);
+        QCOMPARE(count(*m_prot, "select count(*) from ProtQuest"), 3);
+        QCOMPARE(count(*m_prot, "select count(*) from ProtAns"), 12);
+        QCOMPARE(
+            count(*m_prot, "select count(*) from ProtAns where SelectAns = 1"),
+            int(std::count_if(chosen.cbegin(), chosen.cend(), [](const TAnsEl& a) { return a.Selected; })));
+    }
+
+    // The clock keeps counting behind an open question; when the time runs out there, the answer is
+    // taken first and the test then ends as the clock ends it.
+    void timeRunningOutDuringAQuestionEndsTheTestAfterIt_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("end question answered No") << "bEndTest" << kEndQuestion;
+        QTest::newRow("abandon question answered No") << "bExit" << kAbandonQuestion;
+    }
+    void timeRunningOutDuringAQuestionEndsTheTestAfterIt() {
+        QFETCH(QString, button);
+        QFETCH(QString, question);
+        QPointer<TfmTesting> w = started();
+        for (int i = 0; i < 60; ++i)
+            w->tick();
+        m_msgs.onAsk = [&] {
+            w->tick();
+            // Nothing is written while the question is open.
+            QCOMPARE(w->state(), TfmTesting::State::Running);
+        };
+        m_msgs.answers.enqueue(false);
+        click(w, button);
+        m_msgs.onAsk = nullptr;
+        QTRY_COMPARE(m_viewed.size(), 1);
+        QCOMPARE(m_msgs.shown.size(), 1);
+        QCOMPARE(m_msgs.last().text, question);
+        QTRY_VERIFY(w.isNull());
+        QCOMPARE(count(*m_prot, "select count(*) from Protocol"), 1);
+    }
+
+    // ---- the card path ----
+
+    void cardTestIsDrawnFromTheCardAndRecordedAsOne() {
+        m_tc.CardMode = true;
+        m_tc.QCardSetCode = 1;
+        m_tc.QCardCode = 1;
+        m_tc.QCardName = "Билеты. Билет 1";
+        QPointer<TfmTesting> w = started();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Тестирование. Билеты. Билет 1"));
+        QCOMPARE(keys(w->questions()), (QStringList{"101", "103"}));
+        m_msgs.answers.enqueue(true);
+        click(w, "bEndTest");
+        QTRY_VERIFY(w.isNull());
+        db::Transaction tr(*m_prot);
+        const db::Row p = db::query(tr, "select * from Protocol").first();
+        QCOMPARE(p.integer("FLQCARDSET"), 1);
+        QCOMPARE(p.text("PROGNAME"), QStringLiteral("Билеты. Билет 1"));
+        QCOMPARE(db::scalar(tr, "select count(*) from Tema where TemaCode = -1").toInt(), 1);
+        tr.commit();
+    }
+
+    void emptyCardIsReportedAndTheWindowGoesByItself() {
+        m_tc.CardMode = true;
+        m_tc.QCardSetCode = 1;
+        m_tc.QCardCode = 2;
+        m_tc.QCardName = "Билеты. Билет 2";
+        QPointer<TfmTesting> w = started();
+        QCOMPARE(w->state(), TfmTesting::State::Finished);
+        QCOMPARE(m_msgs.shown.size(), 1);
+        QCOMPARE(m_msgs.last().caption, QStringLiteral("Внимание"));
+        QCOMPARE(
+            m_msgs.last().text,
+            QStringLiteral("В Билете \"Билеты. Билет 2\" нет ни одного вопроса.\r\nОбратитесь к методисту"));
+        QCOMPARE(m_msgs.last().icon, MessageService::Icon::Information);
+        QVERIFY(w->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), 3000);
+        QCOMPARE(m_msgs.shown.size(), 1);
+        QCOMPARE(count(*m_prot, "select count(*) from Protocol"), 0);
+    }
+};
+
+QTEST_MAIN(TstTesting)
+#include "tst_testing.moc"
