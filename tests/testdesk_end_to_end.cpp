@@ -2,6 +2,7 @@
 // the examiner composes a test from two topics of a programme, one of them with a grouped pair of
 // documents, launches it, the employee answers with scripted choices, the test is ended, the
 // short-mode viewer shows the protocol, and every row of the protocol is checked against the bank.
+#include "WidgetDriver.h"
 #include "AppContext.h"
 #include "DemoWriter.h"
 #include "RecordingMessages.h"
@@ -51,13 +52,6 @@ const QDate kNextDate(2024, 9, 6);
 enum class Answer { Right, Wrong, None };
 Answer answerFor(int asked) {
     return asked < 8 ? Answer::Right : asked == 8 ? Answer::Wrong : Answer::None;
-}
-
-void click(QWidget* window, const QString& name) {
-    auto* b = window->findChild<QAbstractButton*>(name);
-    QVERIFY2(b, qPrintable(name));
-    QVERIFY2(b->isEnabled(), qPrintable(name + " is disabled"));
-    b->click();
 }
 
 QString text(QWidget* window, const char* name) {

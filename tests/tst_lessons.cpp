@@ -1,6 +1,7 @@
 // The composition window in both roles over a real question bank, driven headless: testdesk's
 // composition (programme, topics, documents, counts, marking by mouse, grouping, the dates, the launch
 // checks and question) and bankcraft's saved-test editor ("Сохранить" in one transaction).
+#include "WidgetDriver.h"
 #include "AppContext.h"
 #include "RecordingMessages.h"
 #include "RowSet.h"
@@ -32,13 +33,6 @@ namespace {
 
 const QString kAttention = QStringLiteral("Внимание");
 const QColor kMarked(192, 220, 192);
-
-void click(QWidget* window, const QString& name) {
-    auto* b = window->findChild<QAbstractButton*>(name);
-    QVERIFY2(b, qPrintable(name));
-    QVERIFY2(b->isEnabled(), qPrintable(name + " is disabled"));
-    b->click();
-}
 
 QString text(QWidget* window, const char* name) {
     auto* l = window->findChild<QLabel*>(QString::fromLatin1(name));

@@ -1,6 +1,7 @@
 // The personnel directory over a real personnel database, driven headless in both programs: the
 // list, choosing an employee (into testdesk's testing context), the editor with its enterprise and
 // position lists saved row by row, and every kind of deletion with the row it leaves current.
+#include "WidgetDriver.h"
 #include "AppContext.h"
 #include "DataGrid.h"
 #include "DbError.h"
@@ -50,24 +51,6 @@ const QString kHeldElsewhere =
 
 const EmployeeChoice kBefore{8, QStringLiteral("Прежний"), QStringLiteral("Прежнее"),
                              QStringLiteral("Прежняя")};
-
-void click(QWidget* window, const QString& name) {
-    auto* b = window->findChild<QAbstractButton*>(name);
-    QVERIFY2(b, qPrintable(name));
-    QVERIFY2(b->isEnabled(), qPrintable(name + " is disabled"));
-    b->click();
-}
-
-// Typed one key at a time, as a user would.
-void typeInto(QWidget* window, const QString& name, const QString& text) {
-    auto* e = window->findChild<QLineEdit*>(name);
-    QVERIFY2(e, qPrintable(name));
-    e->selectAll();
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(e, &press);
-    }
-}
 
 QStringList column(const QTableView* v, int c) {
     QStringList out;

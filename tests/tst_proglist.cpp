@@ -1,6 +1,7 @@
 // The programme picker over a real question bank: its grid with the question counts, the record
 // search, and how testdesk and bankcraft differ in what a choice, an empty list and a window closed
 // without choosing leave behind.
+#include "WidgetDriver.h"
 #include "AppContext.h"
 #include "DataGrid.h"
 #include "RecordSearch.h"
@@ -31,13 +32,6 @@ namespace {
 
 QString describe(const ProgrammeChoice& c) {
     return QStringLiteral("%1/%2 %3").arg(c.ProgCode).arg(c.ProgLevel).arg(c.ProgName);
-}
-
-void click(QWidget* window, const QString& name) {
-    auto* b = window->findChild<QAbstractButton*>(name);
-    QVERIFY2(b, qPrintable(name));
-    QVERIFY2(b->isEnabled(), qPrintable(name + " is disabled"));
-    b->click();
 }
 
 QStringList gridRows(const QTableView* v) {

@@ -3,6 +3,7 @@
 // clock and its time-out, the end and abandon questions, the protocol written whole or not at all (a
 // refused write keeps every answer and ending again writes again), the short-mode viewer, and the
 // card path.
+#include "WidgetDriver.h"
 #include "AppContext.h"
 #include "PictureCache.h"
 #include "RecordingMessages.h"
@@ -64,13 +65,6 @@ class HookedMessages : public RecordingMessages {
     }
     std::function<void()> onAsk;
 };
-
-void click(QWidget* window, const QString& name) {
-    auto* b = window->findChild<QAbstractButton*>(name);
-    QVERIFY2(b, qPrintable(name));
-    QVERIFY2(b->isEnabled(), qPrintable(name + " is disabled"));
-    b->click();
-}
 
 QString text(QWidget* window, const char* name) {
     auto* l = window->findChild<QLabel*>(QString::fromLatin1(name));

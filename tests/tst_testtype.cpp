@@ -2,6 +2,7 @@
 // testdesk hands the whole row on (through the main window into the testing context), the editor
 // of bankcraft writes each change at once and lands on the specified row afterwards, and only the
 // value group of the row's scoring method shows.
+#include "WidgetDriver.h"
 #include "AppContext.h"
 #include "RecordingMessages.h"
 #include "RowSet.h"
@@ -72,24 +73,6 @@ TestingType previous() {
     t.TestType = 1;
     t.TestName = QStringLiteral("прежний");
     return t;
-}
-
-void click(QWidget* window, const QString& name) {
-    auto* b = window->findChild<QAbstractButton*>(name);
-    QVERIFY2(b, qPrintable(name));
-    QVERIFY2(b->isEnabled(), qPrintable(name + " is disabled"));
-    b->click();
-}
-
-void type(QWidget* window, const QString& name, const QString& text) {
-    auto* e = window->findChild<QLineEdit*>(name);
-    QVERIFY2(e, qPrintable(name));
-    e->selectAll();
-    // Typed one key at a time, as a user would: a read-only edit ignores the keys.
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(e, &press);
-    }
 }
 
 QString shown(QWidget* window, const QString& name) {
@@ -268,7 +251,7 @@ class TstTestType : public QObject {
             pushButtons << b;
         QCOMPARE(visibleNames(pushButtons), QStringList{"bSelect"});
         QCOMPARE(w->findChild<QPushButton*>("bSelect")->text(), QStringLiteral("Выбрать / Выход"));
-        type(w, "edTestName", "Изменено");
+        typeInto(w, "edTestName", "Изменено");
         QCOMPARE(shown(w, "edTestName"), kMarks.TestName);
         QVERIFY(!w->findChild<QCheckBox*>("cbKeepQuest")->isEnabled());
         QVERIFY(!w->findChild<QAbstractButton*>("rbTestType2")->isEnabled());
@@ -317,7 +300,7 @@ class TstTestType : public QObject {
         auto* edit = w->findChild<QAbstractButton*>("bEdit");
         QVERIFY(!save->isEnabled());
         click(w, "nbNext");
-        type(w, "edTestName", "Не принято"); // browsing: nothing can be typed
+        typeInto(w, "edTestName", "Не принято"); // browsing: nothing can be typed
         QCOMPARE(shown(w, "edTestName"), kPoints.TestName);
         QCOMPARE(w->rows().state(), RowSet::State::Browse);
 
@@ -326,9 +309,9 @@ class TstTestType : public QObject {
         QVERIFY(!edit->isEnabled());
         QCOMPARE(shown(w, "edEx"), "0.9");
         QCOMPARE(shown(w, "edCorrect2"), "2.35"); // shown rounded
-        type(w, "edTestName", "Проверка знаний 2026");
-        type(w, "edTestTime", "50");
-        type(w, "edMissed2", "0,4");
+        typeInto(w, "edTestName", "Проверка знаний 2026");
+        typeInto(w, "edTestTime", "50");
+        typeInto(w, "edMissed2", "0,4");
         QCOMPARE(shown(w, "edMissed3"), "0.4"); // the same column in the other group follows
         click(w, "bSave");
         QVERIFY(!save->isEnabled());
@@ -349,7 +332,7 @@ class TstTestType : public QObject {
         TestingType choice;
         QPointer<TfmTestType> w = open(Role::Editor, &choice);
         click(w, "bEdit");
-        type(w, "edTestName", QString(300, u'Я')); // longer than the column
+        typeInto(w, "edTestName", QString(300, u'Я')); // longer than the column
         click(w, "bSave");
         QCOMPARE(m_msgs.shown.size(), 1);
         QCOMPARE(m_msgs.last().caption, QStringLiteral("Ошибка"));
@@ -366,9 +349,9 @@ class TstTestType : public QObject {
         click(w, "nbInsert");
         QCOMPARE(shown(w, "edTestCode"), "11");
         QVERIFY(w->findChild<QAbstractButton*>("bSave")->isEnabled());
-        type(w, "edTestName", "Новый тип");
+        typeInto(w, "edTestName", "Новый тип");
         click(w, "rbTestType3");
-        type(w, "edWrong3", "-2");
+        typeInto(w, "edWrong3", "-2");
         w->findChild<QCheckBox*>("cbShowNextDate")->click();
         click(w, "bSave");
         const db::Rows rows = stored("select * from TESTOPT where TESTCODE = 11");
@@ -393,7 +376,7 @@ class TstTestType : public QObject {
         click(w, "nbNext");
         click(w, "nbNext");
         click(w, inserting ? "nbInsert" : "bEdit");
-        type(w, "edTestName", "брошено");
+        typeInto(w, "edTestName", "брошено");
         click(w, "nbCancel");
         QCOMPARE(w->rows().state(), RowSet::State::Browse);
         QCOMPARE(w->rows().currentIndex(), 2);
@@ -438,7 +421,7 @@ class TstTestType : public QObject {
         TestingType choice;
         QPointer<TfmTestType> w = open(Role::Editor, &choice);
         click(w, "bEdit");
-        type(w, "edTestName", "не сохранено");
+        typeInto(w, "edTestName", "не сохранено");
         click(w, "bExit");
         QTRY_VERIFY(w.isNull());
         QCOMPARE(storedNames().first(), kMarks.TestName);

@@ -1,0 +1,26 @@
+#pragma once
+// Driving windows in tests the way a user does: by the controls' names.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QtTest>
+
+// Clicks the named button; a missing or disabled button fails the test.
+inline void click(QWidget* window, const QString& name) {
+    auto* b = window->findChild<QAbstractButton*>(name);
+    QVERIFY2(b, qPrintable(name));
+    QVERIFY2(b->isEnabled(), qPrintable(name + " is disabled"));
+    b->click();
+}
+
+// Types into the named edit one key at a time, as a user would: a read-only edit ignores the keys.
+inline void typeInto(QWidget* window, const QString& name, const QString& text) {
+    auto* e = window->findChild<QLineEdit*>(name);
+    QVERIFY2(e, qPrintable(name));
+    e->selectAll();
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(e, &press);
+    }
+}
