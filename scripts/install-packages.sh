@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
-  fonts-dejavu-core poppler-utils
+  fonts-dejavu-core poppler-utils procps
 )
 missing=()
 for p in "${packages[@]}"; do
