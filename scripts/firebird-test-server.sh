@@ -31,7 +31,7 @@ grant create database to user ${ZELV_DB_USER:-DEMO};
 commit;
 SQL
   # The packaged configuration binds remote connections to localhost.
-  grep -Eq '^\s*RemoteBindAddress\s*=\s*(localhost|127\.0\.0\.1)' /etc/firebird/3.0/firebird.conf \
+  grep -Eq '^\s*RemoteBindAddress\s*=\s*(localhost|127\.0\.0\.1|::1)' /etc/firebird/3.0/firebird.conf \
     || { echo "firebird.conf does not bind the server to loopback" >&2; exit 1; }
   /usr/sbin/firebird >"$state/server.log" 2>&1 &
   echo $! >"$state/server.pid"
@@ -39,8 +39,10 @@ SQL
     if ! kill -0 "$(cat "$state/server.pid")" 2>/dev/null; then
       break
     fi
-    if (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; then
-      echo "ZELV_TEST_SERVER=127.0.0.1"
+    # The server binds to "localhost", which resolves to 127.0.0.1 or ::1 by the hosts file:
+    # reach it by the same name.
+    if (exec 3<>/dev/tcp/localhost/$port) 2>/dev/null; then
+      echo "ZELV_TEST_SERVER=localhost"
       echo "ZELV_TEST_SERVER_DIR=$state/data"
       exit 0
     fi
