@@ -216,13 +216,7 @@ class TstLessons : public QObject {
         m_ctx = context(ProgramKind::Testdesk);
     }
     void cleanup() {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            windows << w;
-        // A window deleted with its owner leaves its entry here empty.
-        for (const QPointer<QWidget>& w : windows)
-            if (qobject_cast<QDialog*>(w.data()))
-                delete w.data();
+        deleteLeftoverDialogs();
         QVERIFY2(m_msgs.unexpectedQuestions.isEmpty(), qPrintable(m_msgs.unexpectedQuestions.join("; ")));
         m_ctx.reset();
         m_bank.reset();

@@ -1,6 +1,8 @@
 #pragma once
 // Driving windows in tests the way a user does: by the controls' names.
 #include <QAbstractButton>
+#include <QDialog>
+#include <QPointer>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -23,4 +25,15 @@ inline void typeInto(QWidget* window, const QString& name, const QString& text) 
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(e, &press);
     }
+}
+
+// Deletes the dialogs a test left open, so the next test starts without them. A dialog deleted with
+// its owner leaves its entry empty.
+inline void deleteLeftoverDialogs() {
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        windows << w;
+    for (const QPointer<QWidget>& w : windows)
+        if (qobject_cast<QDialog*>(w.data()))
+            delete w.data();
 }
