@@ -1,0 +1,1 @@
+# Benchmarks of bankcraft (included from bench/CMakeLists.txt).

@@ -1,0 +1,1 @@
+# Benchmarks of common (included from bench/CMakeLists.txt).

@@ -1,0 +1,1 @@
+# Benchmarks of studydesk (included from bench/CMakeLists.txt).

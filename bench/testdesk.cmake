@@ -1,0 +1,1 @@
+# Benchmarks of testdesk (included from bench/CMakeLists.txt).

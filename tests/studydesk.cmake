@@ -1,0 +1,1 @@
+# Tests of studydesk (included from tests/CMakeLists.txt; zelv_add_test is defined there).

@@ -1,0 +1,1 @@
+# Tests of testdesk (included from tests/CMakeLists.txt; zelv_add_test is defined there).
