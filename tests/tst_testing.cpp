@@ -58,10 +58,10 @@ QByteArray pngBytes() {
 // modal box.
 class HookedMessages : public RecordingMessages {
   public:
-    bool ask(const QString& caption, const QString& text) override {
+    bool question(const QString& caption, const QString& text, Default defaultButton) override {
         if (onAsk)
             onAsk();
-        return RecordingMessages::ask(caption, text);
+        return RecordingMessages::question(caption, text, defaultButton);
     }
     std::function<void()> onAsk;
 };

@@ -8,12 +8,18 @@ class QWidget;
 class MessageService {
 public:
     enum class Icon { Information, Warning, Error, Question };
+    // The button a question offers first (Enter). Whatever loses data when answered "Да" defaults
+    // to "Нет".
+    enum class Default { Yes, No };
 
     virtual ~MessageService() = default;
     // A message with a single OK button.
     virtual void show(const QString& caption, const QString& text, Icon icon) = 0;
-    // A question with Yes and No; true for Yes.
-    virtual bool ask(const QString& caption, const QString& text) = 0;
+    // A question with "Да" and "Нет"; true for "Да".
+    virtual bool question(const QString& caption, const QString& text, Default defaultButton) = 0;
+    bool ask(const QString& caption, const QString& text, Default defaultButton = Default::No) {
+        return question(caption, text, defaultButton);
+    }
     // File dialogs; `filter` in the "Name|*.a;*.b|Name|*.*" form. An empty result means cancelled.
     virtual QString openFile(QWidget* parent, const QString& dir, const QString& filter,
                              const QString& defaultSuffix) = 0;

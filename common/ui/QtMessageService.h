@@ -7,7 +7,7 @@
 class QtMessageService : public MessageService {
   public:
     void show(const QString& caption, const QString& text, Icon icon) override;
-    bool ask(const QString& caption, const QString& text) override;
+    bool question(const QString& caption, const QString& text, Default defaultButton) override;
     // Only an existing file can be chosen.
     QString openFile(QWidget* parent, const QString& dir, const QString& filter,
                      const QString& defaultSuffix) override;

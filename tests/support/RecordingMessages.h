@@ -13,11 +13,13 @@ public:
         QString caption;
         QString text;
         Icon icon;
+        // For questions: the button offered first.
+        Default defaultButton = Default::No;
     };
 
     void show(const QString& caption, const QString& text, Icon icon) override { shown.append({caption, text, icon}); }
-    bool ask(const QString& caption, const QString& text) override {
-        shown.append({caption, text, Icon::Question});
+    bool question(const QString& caption, const QString& text, Default defaultButton) override {
+        shown.append({caption, text, Icon::Question, defaultButton});
         if (answers.isEmpty()) {
             unexpectedQuestions << text;
             return false;
