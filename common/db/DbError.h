@@ -19,6 +19,9 @@ public:
     const QList<long>& codes() const { return m_codes; }
     bool hasCode(long c) const { return m_codes.contains(c); }
     bool isClientError() const { return m_client; }
+    // The connection itself is gone (server stopped or restarted, network dropped, handle dead):
+    // nothing more can be done through it, and the next use must attach afresh.
+    bool isConnectionLost() const;
 
 private:
     Error(const QString& message, QList<long> codes, bool client)
@@ -38,6 +41,22 @@ constexpr long UniqueViolation = 335544665;
 constexpr long ForeignKeyViolation = 335544466;
 constexpr long LockConflict = 335544345;
 constexpr long UpdateConflict = 335544336;
+constexpr long NetworkError = 335544721;       // unable to complete network request to host
+constexpr long NetworkReadError = 335544726;   // error reading data from the connection
+constexpr long NetworkWriteError = 335544727;  // error writing data to the connection
+constexpr long ConnectionLost = 335544741;     // connection lost to database
+constexpr long ConnectionShutdown = 335544856; // connection shutdown
+constexpr long BadDbHandle = 335544324;        // invalid database handle (no active connection)
+constexpr long PipeLost = 335544648;           // connection lost to pipe server
+constexpr long DatabaseShutdown = 335544528;   // database shutdown
 } // namespace codes
+
+inline bool Error::isConnectionLost() const {
+    for (long c : {codes::NetworkError, codes::NetworkReadError, codes::NetworkWriteError, codes::ConnectionLost,
+                   codes::ConnectionShutdown, codes::BadDbHandle, codes::PipeLost, codes::DatabaseShutdown})
+        if (hasCode(c))
+            return true;
+    return false;
+}
 
 } // namespace db
