@@ -67,23 +67,6 @@ void doubleClickRow(DataGrid* grid, int row) {
     QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
-// Every table of the bank, row by row, pictures by their size.
-QString bankContents(db::Transaction& tr) {
-    QStringList out;
-    for (const char* table : {"TEMA", "DOC", "TEMADOC", "QUEST", "ANSWER", "PROGRAMM", "QUESTPROG", "TASK",
-                              "TASKLIST", "TESTOPT", "QCARDSET", "QCARD", "QCARDLIST", "SYS"}) {
-        for (const db::Row& r : db::query(tr, QStringLiteral("select * from %1 order by 1, 2").arg(table))) {
-            QStringList cells;
-            for (int i = 0; i < r.count(); ++i)
-                cells << (r.at(i).typeId() == QMetaType::QByteArray
-                              ? QString::number(r.at(i).toByteArray().size())
-                              : r.at(i).toString());
-            out << QString::fromLatin1(table) + u':' + cells.join(u'|');
-        }
-    }
-    return out.join(u'\n');
-}
-
 } // namespace
 
 class TstStudydesk : public QObject {
@@ -343,7 +326,7 @@ class TstStudydesk : public QObject {
         }
         db::Connection reader(TestDatabases::params(bankName));
         reader.open();
-        const QString before = bankContents(reader.defaultTransaction());
+        const QString before = studyfixture::bankContents(reader.defaultTransaction());
         reader.defaultTransaction().commit();
 
         Program p(m_start.path(), bankName);
@@ -366,7 +349,7 @@ class TstStudydesk : public QObject {
         QCOMPARE(refused, (QStringList{"insert", "update", "delete"}));
         // Reading still works through the same connection after the refusals.
         QCOMPARE(db::scalar(tr, "select count(*) from TEMA").toInt(), 6);
-        QCOMPARE(bankContents(reader.defaultTransaction()), before);
+        QCOMPARE(studyfixture::bankContents(reader.defaultTransaction()), before);
         reader.defaultTransaction().commit();
         reader.close();
         p.ctx->DB_BTZ().close();

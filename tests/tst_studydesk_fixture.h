@@ -20,6 +20,7 @@
 #include "studydesk/core/Tdm.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -140,6 +141,26 @@ inline void writeLibrary(const QString& startDir) {
     write(lib.filePath(QStringLiteral("DOC10/Index.htm")),
           "<html><body><a name=\"p1\"></a><p>Point one of document ten</p>"
           "<a name=\"p2\"></a><p>Point two of document ten</p></body></html>");
+}
+
+// Every table of the bank, row by row, pictures by a digest of their bytes: what a run of the program must
+// leave as it found it.
+inline QString bankContents(db::Transaction& tr) {
+    QStringList out;
+    for (const char* table : {"TEMA", "DOC", "TEMADOC", "QUEST", "ANSWER", "PROGRAMM", "QUESTPROG", "TASK",
+                              "TASKLIST", "TESTOPT", "QCARDSET", "QCARD", "QCARDLIST", "SYS"}) {
+        for (const db::Row& r : db::query(tr, QStringLiteral("select * from %1 order by 1, 2").arg(table))) {
+            QStringList cells;
+            for (int i = 0; i < r.count(); ++i)
+                cells << (r.at(i).typeId() == QMetaType::QByteArray
+                              ? QString::fromLatin1(
+                                    QCryptographicHash::hash(r.at(i).toByteArray(), QCryptographicHash::Sha1)
+                                        .toHex())
+                              : r.at(i).toString());
+            out << QString::fromLatin1(table) + u':' + cells.join(u'|');
+        }
+    }
+    return out.join(u'\n');
 }
 
 // One run of the program over the shared bank: its context, message double and data module.
