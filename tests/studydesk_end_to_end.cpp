@@ -27,17 +27,10 @@
 
 using namespace studydesk;
 
+using studyfixture::labelText;
+using studyfixture::memoText;
+
 namespace {
-
-QString label(QWidget* w, const char* name) {
-    auto* l = w->findChild<QLabel*>(name);
-    return l ? l->text() : QStringLiteral("<no %1>").arg(name);
-}
-
-QString memo(QWidget* w, const char* name) {
-    auto* m = w->findChild<QPlainTextEdit*>(name);
-    return m ? m->toPlainText() : QStringLiteral("<no %1>").arg(name);
-}
 
 QStringList codes(const RowSet& rows, const char* field) {
     QStringList out;
@@ -117,11 +110,12 @@ void StudydeskEndToEnd::programmeAndCardStudyFromTheMainWindow() {
                 {{"PROGCODE", quest.value("PROGCODE")}, {"PROGLEVEL", quest.value("PROGLEVEL")}}));
             click(programmes, "bSelect");
         } else if (auto* learn = qobject_cast<TfmLearn*>(&d)) {
-            QCOMPARE(label(learn, "lbProg"), "ПРОГРАММА: \"" + quest.text("PROGNAME") + u'"');
+            QCOMPARE(labelText(learn, "lbProg"), "ПРОГРАММА: \"" + quest.text("PROGNAME") + u'"');
             learn->search().setAskText([code] { return code; });
             click(learn, "bFind");
-            QCOMPARE((QStringList{label(learn, "lbTemNum"), memo(learn, "mTema"), label(learn, "lbDocNum"),
-                                  memo(learn, "mDoc"), label(learn, "lbVoprNum"), memo(learn, "mQuest")}),
+            QCOMPARE((QStringList{labelText(learn, "lbTemNum"), memoText(learn, "mTema"),
+                                  labelText(learn, "lbDocNum"), memoText(learn, "mDoc"),
+                                  labelText(learn, "lbVoprNum"), memoText(learn, "mQuest")}),
                      (QStringList{quest.text("TEMACODE"), quest.text("TEMANAME"), quest.text("DOCCODE"),
                                   quest.text("DOCNAME"), code, quest.text("QUESTTEXT")}));
 
@@ -155,8 +149,8 @@ void StudydeskEndToEnd::programmeAndCardStudyFromTheMainWindow() {
             QCOMPARE(codes(study->study().questions(), "SYSQUESTCODE"), cardQuestions);
             QCOMPARE(study->questionGrid()->footerText("SYSQUESTCODE"),
                      QString::number(cardQuestions.size()));
-            QVERIFY(!memo(study, "mTema").isEmpty());
-            QVERIFY(!memo(study, "mDoc").isEmpty());
+            QVERIFY(!memoText(study, "mTema").isEmpty());
+            QVERIFY(!memoText(study, "mDoc").isEmpty());
             click(study, "bExit");
         }
     };

@@ -10,6 +10,7 @@
 #include "TfmViewLib.h"
 #include "TfmViewPict.h"
 #include "studydesk/core/LearnLevels.h"
+#include "studydesk/ui/QuestionButtons.h"
 #include "studydesk/ui/TfmLearn.h"
 
 #include <QCheckBox>
@@ -23,6 +24,9 @@ using studydesk::LearnLevels;
 using studydesk::TfmLearn;
 using studyfixture::Program;
 
+using studyfixture::labelText;
+using studyfixture::memoText;
+
 namespace {
 
 QString key(const RowSet& rows, const char* code, const char* level) {
@@ -34,16 +38,6 @@ QString key(const RowSet& rows, const char* code, const char* level) {
 QString position(const LearnLevels& lv) {
     return lv.topics().current().text("TEMACODE") + u':' + key(lv.documents(), "DOCCODE", "DOCLEVEL") + u':' +
            lv.questions().current().text("SYSQUESTCODE");
-}
-
-QString label(QWidget* w, const char* name) {
-    auto* l = w->findChild<QLabel*>(name);
-    return l ? l->text() : QStringLiteral("<no %1>").arg(name);
-}
-
-QString memo(QWidget* w, const char* name) {
-    auto* m = w->findChild<QPlainTextEdit*>(name);
-    return m ? m->toPlainText() : QStringLiteral("<no %1>").arg(name);
 }
 
 QScrollBar* bar(QWidget* w, const char* name) {
@@ -59,12 +53,10 @@ QString range(const QScrollBar* b) {
 class TstLearn : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_start;
-    TestDatabases m_dbs;
-    QString m_bank;
+    studyfixture::SharedBank m_shared;
 
     std::unique_ptr<Program> program(int progCode) {
-        auto p = std::make_unique<Program>(m_start.path(), m_bank);
+        auto p = std::make_unique<Program>(m_shared.start.path(), m_shared.file);
         p->dm->SelProgCode = progCode;
         p->dm->SelProgLevel = 0;
         return p;
@@ -77,18 +69,8 @@ class TstLearn : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        auto bank = m_dbs.createBank(QStringLiteral("study.fdb"));
-        studyfixture::fillBank(bank->defaultTransaction());
-        m_bank = bank->databaseName();
-        studyfixture::writeLibrary(m_start.path());
-    }
-    void cleanup() {
-        deleteLeftoverDialogs();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<TfmViewPict*>(w) || qobject_cast<TfmViewLib*>(w))
-                delete w;
-    }
+    void initTestCase() { m_shared.create(); }
+    void cleanup() { studyfixture::closeLeftoverWindows(); }
 
     // ---- the levels ----
 
@@ -201,13 +183,15 @@ class TstLearn : public QObject {
         w.setProgramme(QStringLiteral("Охрана труда"), 10);
         w.show();
         QCOMPARE(w.windowTitle(), QStringLiteral("Обучение"));
-        QCOMPARE((QStringList{label(&w, "lbProg"), label(&w, "lbTemCnt"), label(&w, "lbQuestCnt")}),
-                 (QStringList{"ПРОГРАММА: \"Охрана труда\"", "5", "10"}));
+        QCOMPARE(
+            (QStringList{labelText(&w, "lbProg"), labelText(&w, "lbTemCnt"), labelText(&w, "lbQuestCnt")}),
+            (QStringList{"ПРОГРАММА: \"Охрана труда\"", "5", "10"}));
         const auto shown = [&] {
-            return QStringList{label(&w, "lbTemNum"),     memo(&w, "mTema"),       label(&w, "lbDocNum"),
-                               label(&w, "lbDocInTem"),   memo(&w, "mDoc"),        label(&w, "lbVoprNum"),
-                               label(&w, "lbQuestInDoc"), memo(&w, "mQuest"),      range(bar(&w, "sbTema")),
-                               range(bar(&w, "sbDoc")),   range(bar(&w, "sbVopr"))};
+            return QStringList{
+                labelText(&w, "lbTemNum"),     memoText(&w, "mTema"),   labelText(&w, "lbDocNum"),
+                labelText(&w, "lbDocInTem"),   memoText(&w, "mDoc"),    labelText(&w, "lbVoprNum"),
+                labelText(&w, "lbQuestInDoc"), memoText(&w, "mQuest"),  range(bar(&w, "sbTema")),
+                range(bar(&w, "sbDoc")),       range(bar(&w, "sbVopr"))};
         };
         QCOMPARE(shown(),
                  (QStringList{"1", "Общие требования", "10", "2", "Правила по охране труда", "101", "2",
@@ -221,7 +205,7 @@ class TstLearn : public QObject {
                               "1", "Что такое наряд-допуск?", "1 of 1..5", "2 of 1..2", "1 of 1..1"}));
         // Dragged from 1 to 4, the topic bar passes topics 2 and 3 on its way.
         QStringList passed;
-        connect(&w.levels(), &LearnLevels::changed, this, [&] { passed << label(&w, "lbTemNum"); });
+        connect(&w.levels(), &LearnLevels::changed, this, [&] { passed << labelText(&w, "lbTemNum"); });
         bar(&w, "sbTema")->setValue(4);
         QCOMPARE(passed, (QStringList{"2", "3", "4"}));
         QCOMPARE(
@@ -238,7 +222,7 @@ class TstLearn : public QObject {
                  (QStringList{"1 of 1..1", "1 of 1..1"}));
         for (const char* name : {"sbTema", "sbDoc"})
             bar(&w, name)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        QCOMPARE((QStringList{label(&w, "lbTemNum"), label(&w, "lbDocNum"), range(bar(&w, "sbTema")),
+        QCOMPARE((QStringList{labelText(&w, "lbTemNum"), labelText(&w, "lbDocNum"), range(bar(&w, "sbTema")),
                               range(bar(&w, "sbDoc"))}),
                  (QStringList{"3", "30", "1 of 1..1", "1 of 1..1"}));
     }
@@ -247,17 +231,19 @@ class TstLearn : public QObject {
         auto p = program(1);
         TfmLearn w(*p->dm);
         find(w, QStringLiteral("огнетушитель"));
-        QCOMPARE((QStringList{label(&w, "lbTemNum"), label(&w, "lbDocNum"), label(&w, "lbVoprNum"),
-                              label(&w, "lbFoundCnt"), range(bar(&w, "sbTema"))}),
-                 (QStringList{"3", "30", "301", "1 из 1", "1 of 1..5"}));
+        QCOMPARE(
+            (QStringList{labelText(&w, "lbTemNum"), labelText(&w, "lbDocNum"), labelText(&w, "lbVoprNum"),
+                         labelText(&w, "lbFoundCnt"), range(bar(&w, "sbTema"))}),
+            (QStringList{"3", "30", "301", "1 из 1", "1 of 1..5"}));
         bar(&w, "sbTema")->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        QCOMPARE((QStringList{label(&w, "lbTemNum"), label(&w, "lbVoprNum"), range(bar(&w, "sbTema"))}),
-                 (QStringList{"4", "401", "2 of 1..5"}));
+        QCOMPARE(
+            (QStringList{labelText(&w, "lbTemNum"), labelText(&w, "lbVoprNum"), range(bar(&w, "sbTema"))}),
+            (QStringList{"4", "401", "2 of 1..5"}));
         // A question outside the programme is not found, though the bank holds it.
         find(w, QStringLiteral("601"));
         QCOMPARE(p->messages.shown.size(), 1);
         QCOMPARE(p->messages.last().text, QStringLiteral("Запись с кодом: 601 не найдена"));
-        QCOMPARE(label(&w, "lbTemNum"), QStringLiteral("4"));
+        QCOMPARE(labelText(&w, "lbTemNum"), QStringLiteral("4"));
     }
 
     void libraryPageFollowsTheQuestion() {
@@ -267,7 +253,7 @@ class TstLearn : public QObject {
         auto* page = w.findChild<LibBrowser*>("wbLib");
         QVERIFY(page && page->isVisible());
         QVERIFY(w.findChild<QCheckBox*>("cbLib")->isHidden());
-        const QString doc10 = QDir(m_start.filePath("LIB")).filePath("DOC10/Index.htm");
+        const QString doc10 = QDir(m_shared.start.filePath("LIB")).filePath("DOC10/Index.htm");
         struct Step {
             const char* question;
             bool library;
@@ -280,7 +266,7 @@ class TstLearn : public QObject {
                                    {"201", true, "p2", "Point two"}, {"301", true, {}, "Point one"}};
         for (const Step& s : steps) {
             find(w, QString::fromLatin1(s.question));
-            QCOMPARE(label(&w, "lbVoprNum"), QString::fromLatin1(s.question));
+            QCOMPARE(labelText(&w, "lbVoprNum"), QString::fromLatin1(s.question));
             QCOMPARE(w.findChild<QAbstractButton*>("bbLib")->isEnabled(), s.library);
             if (s.library) {
                 QCOMPARE(w.embeddedPage().toLocalFile(), doc10);
@@ -300,7 +286,7 @@ class TstLearn : public QObject {
         QVERIFY(browser);
         QCOMPARE(browser->currentFile(), doc10);
         find(w, "102");
-        w.showLibrary();
+        w.buttons().showLibrary();
         QCOMPARE(p->messages.shown.size(), 1);
         QCOMPARE(p->messages.last().caption, QStringLiteral("Ошибка"));
         QCOMPARE(p->messages.last().text, QStringLiteral("Файл библиотеки не найден"));
@@ -328,7 +314,7 @@ class TstLearn : public QObject {
                                    {"sbTema", 5, "501", false, 30}};
         for (const Step& s : steps) {
             bar(w, s.bar)->setValue(s.value);
-            QCOMPARE(label(w, "lbVoprNum"), QString::fromLatin1(s.question));
+            QCOMPARE(labelText(w, "lbVoprNum"), QString::fromLatin1(s.question));
             QCOMPARE(w->findChild<QAbstractButton*>("bbPict")->isEnabled(), s.picture);
             auto* viewer = qobject_cast<TfmViewPict*>(p->ctx->PictViewer.data());
             QVERIFY(viewer);

@@ -72,28 +72,16 @@ void doubleClickRow(DataGrid* grid, int row) {
 class TstStudydesk : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_start;
-    TestDatabases m_dbs;
-    QString m_bank;
+    studyfixture::SharedBank m_shared;
 
   private slots:
-    void initTestCase() {
-        auto bank = m_dbs.createBank(QStringLiteral("study.fdb"));
-        studyfixture::fillBank(bank->defaultTransaction());
-        m_bank = bank->databaseName();
-        studyfixture::writeLibrary(m_start.path());
-    }
-    void cleanup() {
-        deleteLeftoverDialogs();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<TfmViewPict*>(w))
-                delete w;
-    }
+    void initTestCase() { m_shared.create(); }
+    void cleanup() { studyfixture::closeLeftoverWindows(); }
 
     // ---- programme chooser ----
 
     void programmeChooserListsProgrammesByNumber() {
-        Program p(m_start.path(), m_bank);
+        Program p(m_shared.start.path(), m_shared.file);
         QPointer<TfmSelProg> w = new TfmSelProg(*p.dm, {});
         const auto gone = qScopeGuard([&] { delete w.data(); });
         w->show();
@@ -135,7 +123,7 @@ class TstStudydesk : public QObject {
         QFETCH(int, row);
         QFETCH(QString, how);
         QFETCH(bool, opens);
-        Program p(m_start.path(), m_bank);
+        Program p(m_shared.start.path(), m_shared.file);
         QStringList shown;
         QPointer<TfmSelProg> w = new TfmSelProg(*p.dm, [&](QDialog& d) {
             auto* learn = qobject_cast<TfmLearn*>(&d);
@@ -180,7 +168,7 @@ class TstStudydesk : public QObject {
     // ---- card study ----
 
     void cardSetChooserOpensStudyOnTheChosenSet() {
-        Program p(m_start.path(), m_bank);
+        Program p(m_shared.start.path(), m_shared.file);
         TfmMain main(*p.ctx, *p.dm);
         struct Seen {
             QString caption;
@@ -222,7 +210,7 @@ class TstStudydesk : public QObject {
     }
 
     void cardStudyShowsEachQuestionWithItsPlaceAndLevel() {
-        Program p(m_start.path(), m_bank);
+        Program p(m_shared.start.path(), m_shared.file);
         p.dm->dstQCardSet().open();
         TfmLearnQCard w(*p.dm);
         w.open(1);
@@ -265,7 +253,7 @@ class TstStudydesk : public QObject {
     }
 
     void cardStudyAutoShowsThePictureOfEveryQuestionThatHasOne() {
-        Program p(m_start.path(), m_bank);
+        Program p(m_shared.start.path(), m_shared.file);
         TfmLearnQCard w(*p.dm);
         w.open(1);
         w.show();
@@ -307,7 +295,7 @@ class TstStudydesk : public QObject {
     }
     void aWriteThroughTheProgramsConnectionIsRefused() {
         QFETCH(bool, server);
-        QString bankName = m_bank;
+        QString bankName = m_shared.file;
         std::unique_ptr<db::Connection> remote;
         if (server) {
             const TestServer s = TestServer::fromEnvironment();
@@ -329,7 +317,7 @@ class TstStudydesk : public QObject {
         const QString before = studyfixture::bankContents(reader.defaultTransaction());
         reader.defaultTransaction().commit();
 
-        Program p(m_start.path(), bankName);
+        Program p(m_shared.start.path(), bankName);
         QVERIFY(ConnectDB(*p.ctx, DbKind::Bank));
         db::Transaction& tr = p.ctx->DB_BTZ().defaultTransaction();
         QStringList refused;

@@ -17,6 +17,9 @@
 #include "RecordingMessages.h"
 #include "Statement.h"
 #include "TestDatabases.h"
+#include "TfmViewLib.h"
+#include "TfmViewPict.h"
+#include "WidgetDriver.h"
 #include "studydesk/core/Tdm.h"
 
 #include <QBuffer>
@@ -24,6 +27,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -161,6 +166,38 @@ inline QString bankContents(db::Transaction& tr) {
         }
     }
     return out.join(u'\n');
+}
+
+// The bank and the library a test case reads, made once.
+struct SharedBank {
+    QTemporaryDir start;
+    TestDatabases dbs;
+    QString file;
+
+    void create() {
+        auto bank = dbs.createBank(QStringLiteral("study.fdb"));
+        fillBank(bank->defaultTransaction());
+        file = bank->databaseName();
+        writeLibrary(start.path());
+    }
+};
+
+// The dialogs and viewers a test left open, so that the next one starts without them.
+inline void closeLeftoverWindows() {
+    deleteLeftoverDialogs();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<TfmViewPict*>(w) || qobject_cast<TfmViewLib*>(w))
+            delete w;
+}
+
+// The text of a named label or memo of a window.
+inline QString labelText(QWidget* window, const char* name) {
+    auto* l = window->findChild<QLabel*>(QString::fromLatin1(name));
+    return l ? l->text() : QStringLiteral("<no %1>").arg(QString::fromLatin1(name));
+}
+inline QString memoText(QWidget* window, const char* name) {
+    auto* m = window->findChild<QPlainTextEdit*>(QString::fromLatin1(name));
+    return m ? m->toPlainText() : QStringLiteral("<no %1>").arg(QString::fromLatin1(name));
 }
 
 // One run of the program over the shared bank: its context, message double and data module.

@@ -4,7 +4,6 @@
 #include "DataGrid.h"
 #include "DbError.h"
 #include "MessageService.h"
-#include "QuestionPicture.h"
 #include "RecordSearch.h"
 #include "RowSet.h"
 
@@ -73,14 +72,6 @@ bool locateRow(RowSet& rows, const QVariantMap& key) {
 
 QString fieldText(const db::Row& row, const QString& field) {
     return row.has(field) ? row.text(field) : QString();
-}
-
-void showQuestionPicture(AppContext& ctx, const db::Row& question, QWidget* opener) {
-    if (question.count() == 0)
-        return;
-    QuestionPicture::showFromCache(ctx, question.integer(QStringLiteral("SYSQUESTCODE")),
-                                   question.text(QStringLiteral("PICTFILE")),
-                                   question.value(QStringLiteral("PICTBODY")).toByteArray(), opener);
 }
 
 bool runWindow(AppContext& ctx, const ModalRunner& runner, const std::function<QDialog*()>& make) {

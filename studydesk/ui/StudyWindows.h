@@ -34,10 +34,6 @@ bool locateRow(RowSet& rows, const QVariantMap& key);
 // A field of a row as text; empty when the row lacks it (a list without a current row).
 QString fieldText(const db::Row& row, const QString& field);
 
-// "Рисунок" of a question row (SYSQUESTCODE, PICTFILE, PICTBODY): its picture through the picture
-// cache in the program's viewer; nothing without a row or a picture.
-void showQuestionPicture(AppContext& ctx, const db::Row& question, QWidget* opener);
-
 // Creates a window, shows it modally through `runner` and makes sure it is gone afterwards. A
 // database failure while creating it is reported ("Ошибка" and the server's text) and shows nothing;
 // the result says whether the window was shown.

@@ -7,9 +7,8 @@
 #include "RowSet.h"
 #include "SearchButtons.h"
 #include "SearchConfigs.h"
-#include "TfmViewLib.h"
-#include "TfmViewPict.h"
 #include "studydesk/core/Tdm.h"
+#include "studydesk/ui/QuestionButtons.h"
 #include "studydesk/ui/StudyWindows.h"
 
 #include <QAbstractButton>
@@ -58,14 +57,28 @@ QPlainTextEdit* memo(QWidget* parent, const QString& name) {
     return m;
 }
 
-QFrame* pane(QWidget* parent, const QString& name) {
+QFrame* frame(QWidget* parent, const QString& name) {
     auto* p = new QFrame(parent);
     p->setObjectName(name);
     p->setFrameShape(QFrame::StyledPanel);
     return p;
 }
 
+// The fields of a level's current row that its pane shows.
+struct LevelFields {
+    QString code;
+    QString text;
+};
+const std::array<LevelFields, 3> kFields{{{QStringLiteral("TEMACODE"), QStringLiteral("TEMANAME")},
+                                          {QStringLiteral("DOCCODE"), QStringLiteral("DOCNAME")},
+                                          {QStringLiteral("SYSQUESTCODE"), QStringLiteral("QUESTTEXT")}}};
+
 } // namespace
+
+// The names and captions of a level's pane; the topic pane shows no count.
+struct TfmLearn::PaneSpec {
+    QString pane, codeCaption, codeLabel, countCaption, countLabel, text, bar;
+};
 
 TfmLearn::TfmLearn(Tdm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     setObjectName(QStringLiteral("TfmLearn"));
@@ -77,7 +90,7 @@ TfmLearn::TfmLearn(Tdm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     db::Transaction& tr = dm.bank();
     m_levels = new LearnLevels(tr, dm.app().messages(), this);
 
-    auto* header = pane(this, QStringLiteral("p1"));
+    auto* header = frame(this, QStringLiteral("p1"));
     auto* headerRow = new QHBoxLayout(header);
     headerRow->addWidget(label(header, QString(), QStringLiteral("lbProg")), 1);
     headerRow->addWidget(label(header, QStringLiteral("Всего по программе:")));
@@ -86,12 +99,28 @@ TfmLearn::TfmLearn(Tdm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     headerRow->addWidget(label(header, QStringLiteral("Заданий:")));
     headerRow->addWidget(label(header, QString(), QStringLiteral("lbQuestCnt")));
 
+    m_buttons = new QuestionButtons(dm.app(), this,
+                                    [this]() -> const db::Row& { return m_levels->questions().current(); });
+    // A second "Авто" beside the library button is kept hidden: the page beside the text follows
+    // every question anyway.
+    auto* autoLib = new QCheckBox(QStringLiteral("Авто"), this);
+    autoLib->setObjectName(QStringLiteral("cbLib"));
+    autoLib->setVisible(false);
+
     auto* panes = new QSplitter(Qt::Vertical, this);
     panes->setObjectName(QStringLiteral("splLevels"));
     panes->setChildrenCollapsible(false);
-    panes->addWidget(topicPane());
-    panes->addWidget(documentPane());
-    panes->addWidget(questionPane());
+    panes->addWidget(levelPane(LearnLevels::Topic,
+                               {"p2", "Код темы --", "lbTemNum", QString(), QString(), "mTema", "sbTema"},
+                               m_text[LearnLevels::Topic] = memo(this, QStringLiteral("mTema"))));
+    panes->addWidget(levelPane(
+        LearnLevels::Document,
+        {"Panel2", "Код документа --", "lbDocNum", "Документов по теме:", "lbDocInTem", "mDoc", "sbDoc"},
+        m_text[LearnLevels::Document] = memo(this, QStringLiteral("mDoc"))));
+    panes->addWidget(levelPane(LearnLevels::Question,
+                               {"p3", "Код задания --", "lbVoprNum",
+                                "Заданий по теме-документу:", "lbQuestInDoc", "mQuest", "sbVopr"},
+                               questionText(), m_buttons->widgets() << autoLib));
     panes->setStretchFactor(2, 1);
 
     QPushButton* exit = studywindows::button(this, QStringLiteral("bExit"), QStringLiteral("Выход"));
@@ -141,96 +170,49 @@ TfmLearn* TfmLearn::instance() {
     return g_instance.data();
 }
 
-QWidget* TfmLearn::topicPane() {
-    QFrame* p = pane(this, QStringLiteral("p2"));
+QFrame* TfmLearn::levelPane(LearnLevels::Level level, const PaneSpec& spec, QWidget* content,
+                            const QList<QWidget*>& extra) {
+    QFrame* p = frame(this, spec.pane);
     auto* title = new QHBoxLayout;
-    title->addWidget(label(p, QStringLiteral("Код темы --")));
-    m_temNum = label(p, QString(), QStringLiteral("lbTemNum"));
-    title->addWidget(m_temNum);
+    title->addWidget(label(p, spec.codeCaption));
+    title->addWidget(m_code[level] = label(p, QString(), spec.codeLabel));
     title->addStretch();
-    m_tema = memo(p, QStringLiteral("mTema"));
-    auto* body = new QHBoxLayout;
-    body->addWidget(m_tema, 1);
-    body->addWidget(levelBar(LearnLevels::Topic, QStringLiteral("sbTema")));
-    auto* layout = new QVBoxLayout(p);
-    layout->addLayout(title);
-    layout->addLayout(body, 1);
-    return p;
-}
-
-QWidget* TfmLearn::documentPane() {
-    QFrame* p = pane(this, QStringLiteral("Panel2"));
-    auto* title = new QHBoxLayout;
-    title->addWidget(label(p, QStringLiteral("Код документа --")));
-    m_docNum = label(p, QString(), QStringLiteral("lbDocNum"));
-    title->addWidget(m_docNum);
-    title->addStretch();
-    title->addWidget(label(p, QStringLiteral("Документов по теме:")));
-    m_docInTem = label(p, QString(), QStringLiteral("lbDocInTem"));
-    title->addWidget(m_docInTem);
-    m_doc = memo(p, QStringLiteral("mDoc"));
-    auto* body = new QHBoxLayout;
-    body->addWidget(m_doc, 1);
-    body->addWidget(levelBar(LearnLevels::Document, QStringLiteral("sbDoc")));
-    auto* layout = new QVBoxLayout(p);
-    layout->addLayout(title);
-    layout->addLayout(body, 1);
-    return p;
-}
-
-QWidget* TfmLearn::questionPane() {
-    QFrame* p = pane(this, QStringLiteral("p3"));
-    auto* title = new QHBoxLayout;
-    title->addWidget(label(p, QStringLiteral("Код задания --")));
-    m_voprNum = label(p, QString(), QStringLiteral("lbVoprNum"));
-    title->addWidget(m_voprNum);
-    title->addStretch();
-    title->addWidget(label(p, QStringLiteral("Заданий по теме-документу:")));
-    m_questInDoc = label(p, QString(), QStringLiteral("lbQuestInDoc"));
-    title->addWidget(m_questInDoc);
-    m_pict = studywindows::button(p, QStringLiteral("bbPict"), QStringLiteral("Рисунок"));
-    m_autoPict = new QCheckBox(QStringLiteral("Авто"), p);
-    m_autoPict->setObjectName(QStringLiteral("cbPict"));
-    m_lib = studywindows::button(p, QStringLiteral("bbLib"), QStringLiteral("Библиотека"));
-    m_lib->setEnabled(false);
-    // A second "Авто" beside the library button is kept hidden: the page beside the text follows
-    // every question anyway.
-    auto* autoLib = new QCheckBox(QStringLiteral("Авто"), p);
-    autoLib->setObjectName(QStringLiteral("cbLib"));
-    autoLib->setVisible(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_pict, m_autoPict, m_lib, autoLib})
+    if (!spec.countLabel.isEmpty()) {
+        title->addWidget(label(p, spec.countCaption));
+        title->addWidget(m_count[level] = label(p, QString(), spec.countLabel));
+    }
+    for (QWidget* w : extra)
         title->addWidget(w);
-    connect(m_pict, &QAbstractButton::clicked, this, &TfmLearn::showPicture);
-    connect(m_lib, &QAbstractButton::clicked, this, &TfmLearn::showLibrary);
 
-    // The question text and its library page side by side, so that the page can be read.
-    auto* text = new QSplitter(Qt::Horizontal, p);
-    text->setObjectName(QStringLiteral("splQuest"));
-    text->setChildrenCollapsible(false);
-    m_quest = memo(text, QStringLiteral("mQuest"));
-    m_page = new EmbeddedPage(text);
-    m_page->setObjectName(QStringLiteral("wbLib"));
-    text->addWidget(m_quest);
-    text->addWidget(m_page);
-    auto* body = new QHBoxLayout;
-    body->addWidget(text, 1);
-    body->addWidget(levelBar(LearnLevels::Question, QStringLiteral("sbVopr")));
-    auto* layout = new QVBoxLayout(p);
-    layout->addLayout(title);
-    layout->addLayout(body, 1);
-    return p;
-}
-
-QScrollBar* TfmLearn::levelBar(LearnLevels::Level level, const QString& name) {
-    auto* bar = new QScrollBar(Qt::Vertical, this);
-    bar->setObjectName(name);
+    auto* bar = new QScrollBar(Qt::Vertical, p);
+    bar->setObjectName(spec.bar);
     bar->setRange(1, 1);
     bar->setSingleStep(1);
     bar->setPageStep(1);
     connect(bar, &QScrollBar::valueChanged, this,
             [this, level](int position) { m_levels->moveBar(level, position); });
     m_bars[level] = bar;
-    return bar;
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(content, 1);
+    body->addWidget(bar);
+    auto* layout = new QVBoxLayout(p);
+    layout->addLayout(title);
+    layout->addLayout(body, 1);
+    return p;
+}
+
+QWidget* TfmLearn::questionText() {
+    // The question text and its library page side by side, so that the page can be read.
+    auto* text = new QSplitter(Qt::Horizontal, this);
+    text->setObjectName(QStringLiteral("splQuest"));
+    text->setChildrenCollapsible(false);
+    m_text[LearnLevels::Question] = memo(text, QStringLiteral("mQuest"));
+    m_page = new EmbeddedPage(text);
+    m_page->setObjectName(QStringLiteral("wbLib"));
+    text->addWidget(m_text[LearnLevels::Question]);
+    text->addWidget(m_page);
+    return text;
 }
 
 void TfmLearn::setProgramme(const QString& name, int questionCount) {
@@ -239,42 +221,25 @@ void TfmLearn::setProgramme(const QString& name, int questionCount) {
 }
 
 void TfmLearn::showLevels(LearnLevels::Level from) {
-    if (from <= LearnLevels::Topic) {
-        const db::Row& topic = m_levels->topics().current();
-        m_temNum->setText(studywindows::fieldText(topic, QStringLiteral("TEMACODE")));
-        m_tema->setPlainText(studywindows::fieldText(topic, QStringLiteral("TEMANAME")));
+    for (LearnLevels::Level level : {LearnLevels::Topic, LearnLevels::Document, LearnLevels::Question}) {
+        if (level < from)
+            continue;
+        const db::Row& row = m_levels->list(level).current();
+        m_code[level]->setText(studywindows::fieldText(row, kFields[level].code));
+        m_text[level]->setPlainText(studywindows::fieldText(row, kFields[level].text));
+        if (m_count[level])
+            m_count[level]->setText(QString::number(m_levels->count(level)));
     }
-    if (from <= LearnLevels::Document) {
-        const db::Row& doc = m_levels->documents().current();
-        m_docInTem->setText(QString::number(m_levels->count(LearnLevels::Document)));
-        m_docNum->setText(studywindows::fieldText(doc, QStringLiteral("DOCCODE")));
-        m_doc->setPlainText(studywindows::fieldText(doc, QStringLiteral("DOCNAME")));
-        m_questInDoc->setText(QString::number(m_levels->count(LearnLevels::Question)));
-    }
-    showQuestion();
+    showPage();
 }
 
-void TfmLearn::showQuestion() {
-    const db::Row& q = m_levels->questions().current();
-    m_voprNum->setText(studywindows::fieldText(q, QStringLiteral("SYSQUESTCODE")));
-    m_quest->setPlainText(studywindows::fieldText(q, QStringLiteral("QUESTTEXT")));
-
-    const bool picture = !studywindows::fieldText(q, QStringLiteral("PICTFILE")).isEmpty();
-    m_pict->setEnabled(picture);
-    if (picture && m_autoPict->isChecked())
-        showPicture();
-
-    bool page = false;
-    const QString help = studywindows::fieldText(q, QStringLiteral("HELPFILE"));
-    if (!help.isEmpty()) {
-        const LibraryRef::Target target = LibraryRef::resolve(m_dm.app().LibDir, help);
-        page = target.exists;
-        if (page)
-            m_page->setSource(target.url);
-    }
-    if (!page)
-        m_page->setSource(kBlank);
-    m_lib->setEnabled(page);
+// The library page of the current question beside its text, when the library holds its file.
+void TfmLearn::showPage() {
+    const QString help = studywindows::fieldText(m_levels->questions().current(), QStringLiteral("HELPFILE"));
+    const LibraryRef::Target target =
+        help.isEmpty() ? LibraryRef::Target() : LibraryRef::resolve(m_dm.app().LibDir, help);
+    m_page->setSource(target.exists ? target.url : kBlank);
+    m_buttons->follow(target.exists);
 }
 
 void TfmLearn::showBars() {
@@ -288,16 +253,6 @@ void TfmLearn::showBars() {
 
 QUrl TfmLearn::embeddedPage() const {
     return m_page->source();
-}
-
-void TfmLearn::showPicture() {
-    studywindows::showQuestionPicture(m_dm.app(), m_levels->questions().current(), this);
-}
-
-void TfmLearn::showLibrary() {
-    openAtReference(m_dm.app(),
-                    studywindows::fieldText(m_levels->questions().current(), QStringLiteral("HELPFILE")),
-                    this);
 }
 
 } // namespace studydesk

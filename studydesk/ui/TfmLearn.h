@@ -2,10 +2,10 @@
 #include "studydesk/core/LearnLevels.h"
 
 #include <QDialog>
+#include <array>
 
 class LibBrowser;
-class QAbstractButton;
-class QCheckBox;
+class QFrame;
 class QLabel;
 class QPlainTextEdit;
 class QScrollBar;
@@ -13,6 +13,7 @@ class RecordSearch;
 
 namespace studydesk {
 
+class QuestionButtons;
 class Tdm;
 
 // "Обучение": one programme read topic by topic, document by document and question by question, each
@@ -33,38 +34,28 @@ class TfmLearn : public QDialog {
 
     LearnLevels& levels() const { return *m_levels; }
     RecordSearch& search() const { return *m_search; }
-    // The page shown beside the question text; empty when it is blank.
+    QuestionButtons& buttons() const { return *m_buttons; }
+    // The page shown beside the question text; "about:blank" when there is none.
     QUrl embeddedPage() const;
 
-    // "Рисунок" and "Библиотека".
-    void showPicture();
-    void showLibrary();
-
   private:
-    QWidget* topicPane();
-    QWidget* documentPane();
-    QWidget* questionPane();
-    QScrollBar* levelBar(LearnLevels::Level level, const QString& name);
+    struct PaneSpec;
+    QFrame* levelPane(LearnLevels::Level level, const PaneSpec& spec, QWidget* content,
+                      const QList<QWidget*>& extra = {});
+    QWidget* questionText();
     void showLevels(LearnLevels::Level from);
-    void showQuestion();
+    void showPage();
     void showBars();
 
     Tdm& m_dm;
     LearnLevels* m_levels;
     RecordSearch* m_search = nullptr;
-    QLabel* m_temNum = nullptr;
-    QLabel* m_docNum = nullptr;
-    QLabel* m_docInTem = nullptr;
-    QLabel* m_voprNum = nullptr;
-    QLabel* m_questInDoc = nullptr;
-    QPlainTextEdit* m_tema = nullptr;
-    QPlainTextEdit* m_doc = nullptr;
-    QPlainTextEdit* m_quest = nullptr;
-    QAbstractButton* m_pict = nullptr;
-    QCheckBox* m_autoPict = nullptr;
-    QAbstractButton* m_lib = nullptr;
+    QuestionButtons* m_buttons = nullptr;
+    std::array<QLabel*, 3> m_code{};
+    std::array<QLabel*, 3> m_count{};
+    std::array<QPlainTextEdit*, 3> m_text{};
+    std::array<QScrollBar*, 3> m_bars{};
     LibBrowser* m_page = nullptr;
-    QScrollBar* m_bars[3] = {};
 };
 
 } // namespace studydesk

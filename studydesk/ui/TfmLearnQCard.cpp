@@ -4,12 +4,11 @@
 #include "DataGrid.h"
 #include "RecordNavigator.h"
 #include "RowSet.h"
-#include "TfmViewLib.h"
 #include "studydesk/core/CardStudy.h"
 #include "studydesk/core/Tdm.h"
+#include "studydesk/ui/QuestionButtons.h"
 #include "studydesk/ui/StudyWindows.h"
 
-#include <QCheckBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -134,15 +133,10 @@ QWidget* TfmLearnQCard::questionPane() {
         m_place << edit;
     }
     place->addStretch();
-    m_pict = studywindows::button(p, QStringLiteral("bbPict"), QStringLiteral("Рисунок"));
-    m_autoPict = new QCheckBox(QStringLiteral("Авто"), p);
-    m_autoPict->setObjectName(QStringLiteral("cbPict"));
-    m_lib = studywindows::button(p, QStringLiteral("bbLib"), QStringLiteral("Библиотека"));
-    m_lib->setEnabled(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_pict, m_autoPict, m_lib})
+    m_buttons = new QuestionButtons(m_dm.app(), this,
+                                    [this]() -> const db::Row& { return m_study->questions().current(); });
+    for (QWidget* w : m_buttons->widgets())
         place->addWidget(w);
-    connect(m_pict, &QAbstractButton::clicked, this, &TfmLearnQCard::showPicture);
-    connect(m_lib, &QAbstractButton::clicked, this, &TfmLearnQCard::showLibrary);
 
     m_questions =
         new DataGrid(m_study->questions(),
@@ -173,22 +167,9 @@ void TfmLearnQCard::showQuestion() {
     m_doc->setPlainText(m_study->documentName());
     for (int i = 0; i < m_place.size(); ++i)
         m_place[i]->setText(studywindows::fieldText(q, QString::fromLatin1(kPlace[i].field)));
-    // A card without questions leaves nothing to show a picture or a page of.
-    const bool picture = !studywindows::fieldText(q, QStringLiteral("PICTFILE")).isEmpty();
-    m_pict->setEnabled(picture);
-    if (picture && m_autoPict->isChecked())
-        showPicture();
-    m_lib->setEnabled(!studywindows::fieldText(q, QStringLiteral("HELPFILE")).isEmpty());
-}
-
-void TfmLearnQCard::showPicture() {
-    studywindows::showQuestionPicture(m_dm.app(), m_study->questions().current(), this);
-}
-
-void TfmLearnQCard::showLibrary() {
-    openAtReference(m_dm.app(),
-                    studywindows::fieldText(m_study->questions().current(), QStringLiteral("HELPFILE")),
-                    this);
+    // The file of the reference is looked for only when "Библиотека" is pressed. A card without
+    // questions leaves nothing to show a picture or a page of.
+    m_buttons->follow(!studywindows::fieldText(q, QStringLiteral("HELPFILE")).isEmpty());
 }
 
 } // namespace studydesk

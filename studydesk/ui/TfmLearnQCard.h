@@ -3,14 +3,13 @@
 #include <QVariant>
 
 class DataGrid;
-class QAbstractButton;
-class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
 
 namespace studydesk {
 
 class CardStudy;
+class QuestionButtons;
 class Tdm;
 
 // Card study: the cards of one set and, for the current card, its questions with their topic,
@@ -31,9 +30,7 @@ class TfmLearnQCard : public QDialog {
     DataGrid* cardGrid() const { return m_cards; }
     DataGrid* questionGrid() const { return m_questions; }
 
-    // "Рисунок" and "Библиотека".
-    void showPicture();
-    void showLibrary();
+    QuestionButtons& buttons() const { return *m_buttons; }
 
   private:
     QWidget* questionPane();
@@ -46,9 +43,7 @@ class TfmLearnQCard : public QDialog {
     QPlainTextEdit* m_tema = nullptr;
     QPlainTextEdit* m_doc = nullptr;
     QList<QLineEdit*> m_place;
-    QAbstractButton* m_pict = nullptr;
-    QCheckBox* m_autoPict = nullptr;
-    QAbstractButton* m_lib = nullptr;
+    QuestionButtons* m_buttons = nullptr;
 };
 
 } // namespace studydesk
