@@ -1,7 +1,8 @@
 // The learning browser of the self-study program on a large question bank (see BenchBank.h), on the
 // embedded engine, each figure the median of several runs beside its limit:
 //   - opening the browser on the largest programme (its window, the three lists and their counts);
-//   - one step of the topic, the document and the question scroll bar;
+//   - one step of the topic, the document and the question scroll bar, the library page of each
+//     question shown beside its text;
 //   - a jump of the topic bar over 50 topics, which steps through every topic in between.
 // The window runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 //   bench_studydesk [QUESTIONS]   (default 100000)
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -42,6 +44,26 @@ class CountingMessages : public MessageService {
     QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     int count = 0;
 };
+
+// A page for every document of the bank, with the anchors its questions refer to, so that the page
+// beside the question text is loaded as in a real library.
+void writeLibrary(const QString& startDir) {
+    const QDir lib(QDir(startDir).filePath(QStringLiteral("LIB")));
+    for (int d = 1; d <= kDocuments; ++d) {
+        const QString folder = QStringLiteral("DOC%1").arg(d);
+        lib.mkpath(folder);
+        QFile page(lib.filePath(folder + QStringLiteral("/Index.htm")));
+        if (!page.open(QIODevice::WriteOnly))
+            continue;
+        QByteArray html = "<html><body><h1>Document " + QByteArray::number(d) + "</h1>";
+        for (int p = 0; p < 40; ++p)
+            html +=
+                "<a name=\"p" + QByteArray::number(p) + "\"></a><p>" + QByteArray::number(p) +
+                ". Point of the document, long enough to fill a line or two of the page beside the text of "
+                "the question.</p>";
+        page.write(html + "</body></html>");
+    }
+}
 
 bool report(const char* what, const QList<qint64>& us, double limitMs) {
     const double ms = double(median(us)) / 1000.0;
@@ -75,6 +97,7 @@ int main(int argc, char** argv) {
             std::printf("embedded: bank of %d questions generated in %lld ms\n", questions,
                         static_cast<long long>(t.elapsed()));
         }
+        writeLibrary(dir.path());
         CountingMessages messages;
         AppContext ctx(ProgramKind::Studydesk, dir.path(), dir.path(),
                        QDir(dir.path()).filePath("studydesk.INI"), &messages);
@@ -118,11 +141,24 @@ int main(int argc, char** argv) {
             std::printf("the jump ended on topic row %d instead of 50\n", lv.topics().currentIndex());
             ok = false;
         }
+        // The same steps of the lists alone, without the window: the database's share of a step.
+        LearnLevels levels(dm.bank(), messages);
+        levels.open(1, 0);
+        QList<qint64> coreTopic, coreDoc;
+        for (int t = 2; t <= 21; ++t) {
+            for (int d = 2; d <= levels.count(LearnLevels::Document); ++d)
+                coreDoc << timed([&] { levels.moveBar(LearnLevels::Document, d); });
+            coreTopic << timed([&] { levels.moveBar(LearnLevels::Topic, t); });
+        }
+
         ok = report("opening the learning browser", open, 500) && ok;
         ok = report("one step of the topic bar", topicSteps, 30) && ok;
         ok = report("one step of the document bar", docSteps, 30) && ok;
         ok = report("one step of the question bar", questSteps, 30) && ok;
         ok = report("a jump of the topic bar over 50 topics", jumps, 1500) && ok;
+        std::printf("  without the window:\n");
+        ok = report("one step of the topic list", coreTopic, 30) && ok;
+        ok = report("one step of the document list", coreDoc, 30) && ok;
         learn.reset();
         ok = ok && messages.count == 0;
         ctx.DB_BTZ().close();
