@@ -76,7 +76,7 @@ const std::array<LevelFields, 3> kFields{{{QStringLiteral("TEMACODE"), QStringLi
 } // namespace
 
 // The names and captions of a level's pane; the topic pane shows no count.
-struct TfmLearn::PaneSpec {
+struct TfmLearn::PaneNames {
     QString pane, codeCaption, codeLabel, countCaption, countLabel, text, bar;
 };
 
@@ -170,22 +170,22 @@ TfmLearn* TfmLearn::instance() {
     return g_instance.data();
 }
 
-QFrame* TfmLearn::levelPane(LearnLevels::Level level, const PaneSpec& spec, QWidget* content,
+QFrame* TfmLearn::levelPane(LearnLevels::Level level, const PaneNames& names, QWidget* content,
                             const QList<QWidget*>& extra) {
-    QFrame* p = frame(this, spec.pane);
+    QFrame* p = frame(this, names.pane);
     auto* title = new QHBoxLayout;
-    title->addWidget(label(p, spec.codeCaption));
-    title->addWidget(m_code[level] = label(p, QString(), spec.codeLabel));
+    title->addWidget(label(p, names.codeCaption));
+    title->addWidget(m_code[level] = label(p, QString(), names.codeLabel));
     title->addStretch();
-    if (!spec.countLabel.isEmpty()) {
-        title->addWidget(label(p, spec.countCaption));
-        title->addWidget(m_count[level] = label(p, QString(), spec.countLabel));
+    if (!names.countLabel.isEmpty()) {
+        title->addWidget(label(p, names.countCaption));
+        title->addWidget(m_count[level] = label(p, QString(), names.countLabel));
     }
     for (QWidget* w : extra)
         title->addWidget(w);
 
     auto* bar = new QScrollBar(Qt::Vertical, p);
-    bar->setObjectName(spec.bar);
+    bar->setObjectName(names.bar);
     bar->setRange(1, 1);
     bar->setSingleStep(1);
     bar->setPageStep(1);

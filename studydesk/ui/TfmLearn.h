@@ -39,8 +39,8 @@ class TfmLearn : public QDialog {
     QUrl embeddedPage() const;
 
   private:
-    struct PaneSpec;
-    QFrame* levelPane(LearnLevels::Level level, const PaneSpec& spec, QWidget* content,
+    struct PaneNames;
+    QFrame* levelPane(LearnLevels::Level level, const PaneNames& names, QWidget* content,
                       const QList<QWidget*>& extra = {});
     QWidget* questionText();
     void showLevels(LearnLevels::Level from);
