@@ -10,6 +10,7 @@
 // also against that server.
 //   bench_testdesk [QUESTIONS]   (default 100000; 4 options each, a picture of 30 KB on every 50th,
 //                                 500 documents, 100 topics, 50 programmes)
+#include "BenchBank.h"
 #include "Connection.h"
 #include "DbError.h"
 #include "ScriptRunner.h"
@@ -32,124 +33,10 @@ using namespace testdesk;
 
 namespace {
 
-constexpr int kDocuments = 500;
-constexpr int kTopics = 100;
-constexpr int kProgrammes = 50;
-constexpr int kPictureEvery = 50;
-constexpr int kPictureBytes = 30 * 1024;
+using namespace benchbank;
+
 constexpr int kRepeats = 7;
 constexpr int kTestSize = 100;
-
-// Programme 1 is the largest: every third question besides its own share.
-bool inProgramme(int quest, int prog) {
-    return quest % kProgrammes + 1 == prog || (prog == 1 && quest % 3 == 0);
-}
-int documentOf(int quest, int questions) {
-    return int(qint64(quest - 1) * kDocuments / questions) + 1;
-}
-int topicOf(int doc) {
-    return (doc - 1) / (kDocuments / kTopics) + 1;
-}
-
-QString words(int seed, int count) {
-    static const QStringList w = {"работник",
-                                  "обязан",
-                                  "применять",
-                                  "средства",
-                                  "индивидуальной",
-                                  "защиты",
-                                  "при",
-                                  "выполнении",
-                                  "работ",
-                                  "на",
-                                  "высоте",
-                                  "в",
-                                  "электроустановках",
-                                  "напряжением",
-                                  "до",
-                                  "1000",
-                                  "В",
-                                  "допуск",
-                                  "наряд",
-                                  "распоряжение"};
-    QString s;
-    for (int i = 0; i < count; ++i)
-        s += w.at((seed * 7 + i * 13) % w.size()) + u' ';
-    return s.trimmed();
-}
-
-QByteArray picture(int quest) {
-    QByteArray b(kPictureBytes, '\0');
-    quint32 x = quint32(quest) * 2654435761u;
-    for (char& c : b) {
-        x = x * 1664525u + 1013904223u;
-        c = char(x >> 24);
-    }
-    return b;
-}
-
-void generateBank(db::Connection& conn, int questions) {
-    db::Transaction& tr = conn.defaultTransaction();
-    db::Statement topic(tr, "insert into TEMA (TemaCode, TemaLevel, TemaName) values (:C, 0, :N)");
-    for (int t = 1; t <= kTopics; ++t) {
-        topic.bindAll({{"C", t}, {"N", QStringLiteral("Тема %1. %2").arg(t).arg(words(t, 4))}});
-        topic.execute();
-    }
-    db::Statement doc(tr, "insert into DOC (DocCode, DocLevel, DocName, DocFile) values (:C, 0, :N, :F)");
-    db::Statement pair(tr,
-                       "insert into TEMADOC (TemaCode, TemaLevel, DocCode, DocLevel) values (:T, 0, :D, 0)");
-    for (int d = 1; d <= kDocuments; ++d) {
-        doc.bindAll({{"C", d},
-                     {"N", QStringLiteral("Документ %1. %2").arg(d).arg(words(d, 6))},
-                     {"F", QStringLiteral("DOC%1\\Index.htm").arg(d)}});
-        doc.execute();
-        pair.bindAll({{"T", topicOf(d)}, {"D", d}});
-        pair.execute();
-    }
-    db::Statement prog(
-        tr, "insert into PROGRAMM (ProgCode, ProgLevel, ProgNum, ProgName) values (:C, 0, :C, :N)");
-    for (int p = 1; p <= kProgrammes; ++p) {
-        prog.bindAll({{"C", p}, {"N", QStringLiteral("Программа %1").arg(p)}});
-        prog.execute();
-    }
-    tr.commit();
-
-    db::Statement quest(
-        tr, "insert into QUEST (SysQuestCode, SysQuestLevel, TemaCode, TemaLevel, DocCode, DocLevel, "
-            "QuestCode, QuestText, HelpFile, PictFile, PictComment, PictBody) values (:C, 0, :T, 0, "
-            ":D, 0, :C, :Text, :Help, :PF, :PC, :PB)");
-    db::Statement ans(tr,
-                      "insert into ANSWER (SysQuestCode, SysQuestLevel, AnsCode, AnsText, Correct) values "
-                      "(:C, 0, :A, :Text, :K)");
-    db::Statement qp(tr, "insert into QUESTPROG (ProgCode, ProgLevel, SysQuestCode, SysQuestLevel) values "
-                         "(:P, 0, :C, 0)");
-    for (int q = 1; q <= questions; ++q) {
-        const int d = documentOf(q, questions);
-        const bool pict = q % kPictureEvery == 0;
-        quest.bindAll({{"C", q},
-                       {"T", topicOf(d)},
-                       {"D", d},
-                       {"Text", QStringLiteral("Вопрос %1. %2?").arg(q).arg(words(q, 24))},
-                       {"Help", QStringLiteral("DOC%1\\Index.htm#p%2").arg(d).arg(q % 40)},
-                       {"PF", pict ? QVariant(".png") : QVariant()},
-                       {"PC", pict ? QVariant(QStringLiteral("Схема %1").arg(q)) : QVariant()},
-                       {"PB", pict ? QVariant(picture(q)) : QVariant()}});
-        quest.execute();
-        for (int a = 1; a <= 4; ++a) {
-            ans.bindAll(
-                {{"C", q}, {"A", a}, {"Text", words(q + a, 8)}, {"K", a == 1 || (a == 3 && q % 4 == 0)}});
-            ans.execute();
-        }
-        for (int p = 1; p <= kProgrammes; ++p)
-            if (inProgramme(q, p)) {
-                qp.bindAll({{"P", p}, {"C", q}});
-                qp.execute();
-            }
-        if (q % 5000 == 0)
-            tr.commit();
-    }
-    tr.commit();
-}
 
 // A 100-question test from the largest programme: 10 questions from the first document of each of
 // nine topics, and a group of the first two documents of the tenth topic with a count of 10.
@@ -199,11 +86,6 @@ void answer(QuestList& quests) {
             a.Selected = i % 7 == 0 ? a.Correct == 0 : a.Correct == 1;
 }
 
-qint64 median(QList<qint64> v) {
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
-
 struct Figure {
     QList<qint64> actual, floor;
 };
@@ -211,13 +93,6 @@ struct Figure {
 void report(const char* what, const Figure& f) {
     const double a = double(median(f.actual)) / 1000.0, b = double(median(f.floor)) / 1000.0;
     std::printf("  %-36s %9.2f ms   floor %9.2f ms   ratio %5.2f\n", what, a, b, b > 0 ? a / b : 0.0);
-}
-
-qint64 timed(const std::function<void()>& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1000;
 }
 
 QString keyList(int count, const char* prefix) {
@@ -427,24 +302,14 @@ bool runSuite(const char* where, db::Connection& bank, db::Connection& prot) {
     return loadedQuestions == kTestSize;
 }
 
-db::ConnectParams paramsFor(const QString& database) {
-    const Settings s = Settings::load(nullptr);
-    db::ConnectParams p;
-    p.database = database;
-    p.user = s.dbUser;
-    p.password = s.dbPassword;
-    return p;
-}
-
 bool runOn(const char* where, const QString& bankFile, const QString& protFile, int questions) {
     const Settings settings = Settings::load(nullptr);
     db::Connection bank(paramsFor(bankFile));
     db::Connection prot(paramsFor(protFile));
     QElapsedTimer t;
     t.start();
-    db::createDatabaseFromScript(bank, settings.bankSchemaScript);
+    createBank(bank, questions);
     db::createDatabaseFromScript(prot, settings.protSchemaScript);
-    generateBank(bank, questions);
     std::printf("%s: bank of %d questions generated in %lld ms\n", where, questions,
                 static_cast<long long>(t.elapsed()));
     const bool ok = runSuite(where, bank, prot);

@@ -1,6 +1,7 @@
 #include "AppContext.h"
 #include "ProgramInfo.h"
 #include "QtMessageService.h"
+#include "studydesk/core/Tdm.h"
 #include "studydesk/ui/TfmMain.h"
 
 #include <QApplication>
@@ -12,7 +13,8 @@ int main(int argc, char* argv[]) {
     QtMessageService messages;
     AppContext ctx(ProgramKind::Studydesk, QDir::currentPath(), qEnvironmentVariable("TMP"),
                    programinfo::iniFileFor(QCoreApplication::applicationFilePath()), &messages);
-    studydesk::TfmMain window(ctx);
+    studydesk::Tdm dm(ctx);
+    studydesk::TfmMain window(ctx, dm);
     window.show();
     return app.exec();
 }

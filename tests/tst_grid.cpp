@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using Button = RecordNavigator::Button;
@@ -21,6 +22,7 @@ private slots:
     void focusedRowFollowsTheRowSetBothWays();
     void typingFindsTheRowByTheStartOfTheFocusedColumn();
     void footerCountsAndSumsAndFollowsChanges();
+    void footerCellsAreDrawnUnderTheirColumns();
     void rowsAreColouredByLevelAndFocus();
     void navigatorEnablesButtonsByPositionAndState();
     void editButtonIsHiddenOnRowsBelowTheCurrentLevel();
@@ -122,6 +124,39 @@ void TestGrid::footerCountsAndSumsAndFollowsChanges() {
     m_rs->setValue("TemaName", "Работы на высоте");
     QVERIFY(m_rs->post());
     QCOMPARE(grid.footerText("TemaCode"), QString("4"));
+}
+
+void TestGrid::footerCellsAreDrawnUnderTheirColumns() {
+    // Inside a window, away from its corner, as in every list window.
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(40, 30, 10, 10);
+    auto* grid = new DataGrid(*m_rs, temaColumns(), &window);
+    layout->addWidget(grid);
+    grid->setFooter("TemaCode", DataGrid::Footer::Count);
+    window.resize(500, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWidget* footer = nullptr;
+    for (QWidget* w : grid->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != grid->view())
+            footer = w;
+    QVERIFY(footer && footer->isVisible());
+    const QImage image = footer->grab().toImage();
+    const QRgb background = image.pixel(image.width() - 2, image.height() / 2);
+    const QHeaderView* header = grid->view()->horizontalHeader();
+    const int offset = grid->view()->viewport()->mapTo(grid, QPoint(0, 0)).x() - footer->x();
+    // Pixels other than the background inside a column's span, its edges left out.
+    const auto ink = [&](int column) {
+        const int left = offset + header->sectionViewportPosition(column);
+        int n = 0;
+        for (int x = left + 3; x < left + header->sectionSize(column) - 3; ++x)
+            for (int y = 3; y < image.height() - 3; ++y)
+                n += image.pixel(x, y) != background;
+        return n;
+    };
+    QVERIFY(ink(0) > 0);
+    QCOMPARE(ink(2), 0);
 }
 
 void TestGrid::rowsAreColouredByLevelAndFocus() {

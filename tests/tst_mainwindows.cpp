@@ -10,6 +10,7 @@
 #include "TfmAbout.h"
 #include "TfmViewLib.h"
 #include "bankcraft/ui/TfmMain.h"
+#include "studydesk/core/Tdm.h"
 #include "studydesk/ui/TfmMain.h"
 #include "testdesk/core/Tdm.h"
 #include "testdesk/ui/TfmMain.h"
@@ -54,7 +55,12 @@ struct Program {
             window = std::make_unique<bankcraft::TfmMain>(*ctx);
             break;
         case ProgramKind::Studydesk:
-            window = std::make_unique<studydesk::TfmMain>(*ctx);
+            studyDm = std::make_unique<studydesk::Tdm>(*ctx);
+            window = std::make_unique<studydesk::TfmMain>(*ctx, *studyDm);
+            qobject_cast<studydesk::TfmMain*>(window.get())->setModalRunner([this](QDialog& dialog) {
+                opened << dialog.objectName();
+                return int(QDialog::Rejected);
+            });
             break;
         }
     }
@@ -69,6 +75,7 @@ struct Program {
     QStringList opened;
     std::unique_ptr<AppContext> ctx;
     std::unique_ptr<testdesk::Tdm> dm;
+    std::unique_ptr<studydesk::Tdm> studyDm;
     std::unique_ptr<TfmMainBase> window;
 };
 
@@ -402,6 +409,7 @@ class TstMainWindows : public QObject {
         QSignalSpy cards(window, &studydesk::TfmMain::cardStudyRequested);
         QVERIFY(activate(window, QStringLiteral("bLearn")));
         QCOMPARE(learn.count(), message.isEmpty() ? 1 : 0);
+        QCOMPARE(p.opened, message.isEmpty() ? QStringList{"TfmSelProg"} : QStringList());
         QCOMPARE(p.ctx->DB_BTZ().isOpen(), message.isEmpty());
         if (message.isEmpty()) {
             QVERIFY(p.messages.shown.isEmpty());
@@ -411,12 +419,21 @@ class TstMainWindows : public QObject {
             QCOMPARE(p.messages.last().text, message);
             QCOMPARE(p.messages.last().icon, MessageService::Icon::Information);
         }
-        // Card study asks for its list whatever the bank: the list connects by itself.
+        // Card study asks for its list whatever the bank: the list connects by itself, and a database
+        // that has no card sets says so in the server's words.
         p.messages.clear();
+        p.opened.clear();
         QVERIFY(activate(window, QStringLiteral("BitBtn1")));
         QCOMPARE(cards.count(), 1);
         QCOMPARE(learn.count(), message.isEmpty() ? 1 : 0);
-        QVERIFY(p.messages.shown.isEmpty());
+        const bool hasCards = bank.startsWith(QLatin1String("bank"));
+        QCOMPARE(p.opened, hasCards ? QStringList{"TfmQCardSet"} : QStringList());
+        QCOMPARE(p.messages.shown.size(), hasCards ? 0 : 1);
+        if (!hasCards) {
+            QCOMPARE(p.messages.last().caption, QStringLiteral("Ошибка"));
+            QVERIFY2(p.messages.last().text.contains(QStringLiteral("QCARDSET")),
+                     qPrintable(p.messages.last().text));
+        }
     }
 
     // ---- library button ----

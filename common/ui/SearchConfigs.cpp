@@ -7,9 +7,12 @@ namespace {
 const QString kQuestSelect =
     QStringLiteral("Select SysQuestCode, SysQuestLevel, QuestText, TemaCode, TemaLevel, "
                    "DocCode, DocLevel from Quest where");
+// Membership by the question's whole key: a programme holding the same code at another level does
+// not make this question one of its own.
 const QString kSelProgClause =
-    QStringLiteral(" AND SysQuestCode IN( Select SysQuestCode from QuestProg where "
-                   "ProgCode=:SelProgCode AND ProgLevel=:SelProgLevel)");
+    QStringLiteral(" AND EXISTS (Select * from QuestProg qp where qp.SysQuestCode= Quest.SysQuestCode AND "
+                   "qp.SysQuestLevel= Quest.SysQuestLevel AND qp.ProgCode=:SelProgCode AND "
+                   "qp.ProgLevel=:SelProgLevel)");
 
 QList<SearchStep> questionSteps() {
     return {{searchlist::Topics, {QStringLiteral("TemaCode"), QStringLiteral("TemaLevel")}},
