@@ -1,0 +1,11 @@
+#pragma once
+#include <QString>
+
+class DataGrid;
+class RecordNavigator;
+
+// In-place editing of a list window's grid under its navigator. The grid takes input only while a
+// row is being inserted or edited (the navigator's Insert and Edit, which open the cell of
+// `field` for typing); Post, Cancel and Refresh, or a move to another row, leave it read-only
+// again. Insert first moves to the last row, so a new row is begun at the end of the list.
+void bindInPlaceEditing(DataGrid* grid, RecordNavigator* nav, const QString& field);
