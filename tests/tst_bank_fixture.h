@@ -19,6 +19,7 @@
 #include "bankcraft/core/Tdm.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -92,6 +93,21 @@ struct Designer {
     RecordingMessages messages;
     std::unique_ptr<AppContext> ctx;
     std::unique_ptr<bankcraft::Tdm> dm;
+};
+
+// A window of a test: gone at the end of its scope, before the program it works for.
+template <class W> class Window {
+  public:
+    explicit Window(W* window) : m_window(window) {}
+    ~Window() { delete m_window.data(); }
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    W* operator->() const { return m_window.data(); }
+    operator W*() const { return m_window.data(); }
+    bool isNull() const { return m_window.isNull(); }
+
+  private:
+    QPointer<W> m_window;
 };
 
 // The rows of a table as "a|b|c" lines, ordered by the select.

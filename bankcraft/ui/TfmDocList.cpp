@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "LibraryRef.h"
+#include "ListEditing.h"
 #include "MessageService.h"
 #include "TfmViewLib.h"
 #include "bankcraft/core/LibraryFile.h"
@@ -41,6 +42,7 @@ void TfmDocList::updateButtons() {
 
 void TfmDocList::chooseLibFile() {
     AppContext& ctx = m_dm.app();
+    closeOpenCell(grid(), true);
     const QString docFile = rows().value(QStringLiteral("DOCFILE")).toString();
     const QString start =
         docFile.isEmpty() ? ctx.LibDir : LibraryRef::resolve(ctx.LibDir, docFile, false).file;

@@ -54,7 +54,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         const QHeaderView* h = m_view->horizontalHeader();
-        const int offset = m_view->viewport()->mapTo(this, QPoint(0, 0)).x();
+        // The footer sits beside the view, not inside it: map through the screen.
+        const int offset = mapFromGlobal(m_view->viewport()->mapToGlobal(QPoint(0, 0))).x();
         for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
             const QRect r(offset + h->sectionViewportPosition(it.key()), 0, h->sectionSize(it.key()), height());
             p.drawRect(r.adjusted(0, 1, -1, -2));

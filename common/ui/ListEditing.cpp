@@ -33,13 +33,29 @@ void openCell(DataGrid* grid, const QString& field) {
 
 } // namespace
 
+void closeOpenCell(DataGrid* grid, bool keep) {
+    QTableView* view = grid->view();
+    const QModelIndex index = view->currentIndex();
+    QWidget* editor = index.isValid() ? view->indexWidget(index) : nullptr;
+    QAbstractItemDelegate* delegate = editor ? view->itemDelegateForIndex(index) : nullptr;
+    if (!delegate)
+        return;
+    if (keep)
+        emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, keep ? QAbstractItemDelegate::NoHint : QAbstractItemDelegate::RevertModelCache);
+}
+
 void bindInPlaceEditing(DataGrid* grid, RecordNavigator* nav, const QString& field) {
     RowSet& rows = grid->rowSet();
     followState(grid);
     QObject::connect(&rows, &RowSet::stateChanged, grid, [grid] { followState(grid); });
-    nav->beforeAction = [&rows](RecordNavigator::Button b) {
+    nav->beforeAction = [&rows, grid](RecordNavigator::Button b) {
         if (b == RecordNavigator::Button::Insert)
             rows.last();
+        else if (b == RecordNavigator::Button::Post)
+            closeOpenCell(grid, true);
+        else if (b == RecordNavigator::Button::Cancel || b == RecordNavigator::Button::Refresh)
+            closeOpenCell(grid, false);
     };
     QObject::connect(nav, &RecordNavigator::clicked, grid, [grid, field](RecordNavigator::Button b) {
         if (b == RecordNavigator::Button::Insert || b == RecordNavigator::Button::Edit)

@@ -122,6 +122,7 @@ QPushButton* TfmTaskList::addButton(const QString& name, const QString& caption)
 void TfmTaskList::editClicked() {
     if (m_role != Role::Editor)
         return;
+    closeOpenCell(m_grid, true);
     if (m_rows->isEditing() && !m_rows->post())
         return;
     if (m_rows->isEmpty())
