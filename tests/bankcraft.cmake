@@ -1,3 +1,4 @@
 # Tests of bankcraft (included from tests/CMakeLists.txt; zelv_add_test is defined there).
 zelv_add_test(tst_bankdm tst_bankdm.cpp LIBS bankcraft_core)
 zelv_add_test(tst_banklists tst_banklists.cpp LIBS bankcraft_ui)
+zelv_add_test(tst_bankmain tst_bankmain.cpp LIBS bankcraft_ui)
