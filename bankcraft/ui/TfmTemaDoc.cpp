@@ -45,6 +45,7 @@ TfmTemaDoc::TfmTemaDoc(Tdm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     m_topics->setObjectName(QStringLiteral("dxTemaList"));
     m_topics->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_topics->model()->rowColour = LevelColours::byLevel(QStringLiteral("TEMALEVEL"), [&dm] { return dm.curLevel(); });
+    connect(&dm, &Tdm::levelChanged, m_topics, [this] { m_topics->view()->viewport()->update(); });
     m_docs = new DataGrid(*m_docRows,
                           {columns::number(QStringLiteral("DOCCODE"), QStringLiteral("Код"), 50),
                            columns::number(QStringLiteral("DOCLEVEL"), QStringLiteral("Ур."), 35),
