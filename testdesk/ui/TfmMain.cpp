@@ -90,18 +90,7 @@ void TfmMain::withBank(void (TfmMain::*request)()) {
 }
 
 void TfmMain::showModal(const std::function<QDialog*()>& make) {
-    QPointer<QDialog> window;
-    try {
-        window = make();
-    } catch (const db::Error& e) {
-        context().messages().error(QStringLiteral("Ошибка"), e.message());
-        return;
-    }
-    runModal(m_runner, *window);
-    if (window) {
-        window->close();
-        delete window.data();
-    }
+    showCreated(m_runner, context().messages(), make);
 }
 
 void TfmMain::chooseTestType(QWidget* parent) {

@@ -22,17 +22,6 @@
 
 namespace testdesk {
 
-namespace {
-
-db::Transaction& bankTransaction(AppContext& ctx) {
-    db::Connection& bank = ctx.DB_BTZ();
-    if (!bank.isOpen())
-        bank.open();
-    return bank.defaultTransaction();
-}
-
-} // namespace
-
 TfmTaskList::TfmTaskList(AppContext& ctx, RowSet& tasks, RowSet::AfterDelete afterDelete, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_role(Role::Editor), m_rows(&tasks) {
     setWindowTitle(QStringLiteral("Справочник тестов"));
@@ -51,7 +40,7 @@ TfmTaskList::TfmTaskList(AppContext& ctx, RowSet& tasks, RowSet::AfterDelete aft
 
 TfmTaskList::TfmTaskList(AppContext& ctx, TestContext& tc, CompositionWindow composition, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_role(Role::Picker),
-      m_own(std::make_unique<RowSet>(bankTransaction(ctx),
+      m_own(std::make_unique<RowSet>(ctx.DB_BTZ().defaultTransaction(),
                                      RowSetSql{QStringLiteral("Select * from Task ORDER BY TaskCode"),
                                                {},
                                                {},
@@ -150,7 +139,7 @@ void TfmTaskList::selectClicked() {
         TfmLessons* window = m_composition();
         window->setWindowTitle(QStringLiteral("Формирование теста - ") + row.text(QStringLiteral("TASKNAME")));
         try {
-            loadSavedTest(bankTransaction(m_ctx), row.integer(QStringLiteral("TASKCODE")), *m_tc);
+            loadSavedTest(m_ctx.DB_BTZ().defaultTransaction(), row.integer(QStringLiteral("TASKCODE")), *m_tc);
         } catch (const db::Error&) {
             delete window;
             throw;
