@@ -1,6 +1,7 @@
 #include "AppContext.h"
 #include "ProgramInfo.h"
 #include "QtMessageService.h"
+#include "bankcraft/core/Tdm.h"
 #include "bankcraft/ui/TfmMain.h"
 
 #include <QApplication>
@@ -12,7 +13,8 @@ int main(int argc, char* argv[]) {
     QtMessageService messages;
     AppContext ctx(ProgramKind::Bankcraft, QDir::currentPath(), qEnvironmentVariable("TMP"),
                    programinfo::iniFileFor(QCoreApplication::applicationFilePath()), &messages);
-    bankcraft::TfmMain window(ctx);
+    bankcraft::Tdm dm(ctx);
+    bankcraft::TfmMain window(ctx, dm);
     window.show();
     return app.exec();
 }

@@ -1,1 +1,2 @@
 # Tests of testdesk (included from tests/CMakeLists.txt; zelv_add_test is defined there).
+zelv_add_test(tst_savedtests tst_savedtests.cpp LIBS testdesk_ui bankcraft_core)

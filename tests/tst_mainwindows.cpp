@@ -9,6 +9,7 @@
 #include "TestDatabases.h"
 #include "TfmAbout.h"
 #include "TfmViewLib.h"
+#include "bankcraft/core/Tdm.h"
 #include "bankcraft/ui/TfmMain.h"
 #include "studydesk/core/Tdm.h"
 #include "studydesk/ui/TfmMain.h"
@@ -52,7 +53,8 @@ struct Program {
             });
             break;
         case ProgramKind::Bankcraft:
-            window = std::make_unique<bankcraft::TfmMain>(*ctx);
+            bankDm = std::make_unique<bankcraft::Tdm>(*ctx);
+            window = std::make_unique<bankcraft::TfmMain>(*ctx, *bankDm);
             break;
         case ProgramKind::Studydesk:
             studyDm = std::make_unique<studydesk::Tdm>(*ctx);
@@ -66,6 +68,7 @@ struct Program {
     }
     ~Program() {
         window.reset();
+        bankDm.reset();
         ctx.reset();
     }
     testdesk::TfmMain* testdesk() const { return qobject_cast<testdesk::TfmMain*>(window.get()); }
@@ -76,6 +79,7 @@ struct Program {
     std::unique_ptr<AppContext> ctx;
     std::unique_ptr<testdesk::Tdm> dm;
     std::unique_ptr<studydesk::Tdm> studyDm;
+    std::unique_ptr<bankcraft::Tdm> bankDm;
     std::unique_ptr<TfmMainBase> window;
 };
 
@@ -185,9 +189,16 @@ class TstMainWindows : public QObject {
                                   << QStringList{file,
                                                  "Справочники: nPers=Сотрудники; nTestType=Типы тестирования",
                                                  fullSettings, help};
-        QTest::newRow("bankcraft") << ProgramKind::Bankcraft << "ЗЕЛВ-Конструктор"
-                                   << "Модуль конструктора" << QStringList{"bProt=Протоколы", "bExit=Выход"}
-                                   << QStringList{file, fullSettings, help};
+        QTest::newRow("bankcraft")
+            << ProgramKind::Bankcraft << "ЗЕЛВ-Конструктор"
+            << "Модуль конструктора"
+            << QStringList{"bLists=Справочники", "bProgEdit=Правка программ", "bProgCopy=Копирование программ",
+                           "bDoc=Перенос документов", "bProt=Протоколы", "bExit=Выход"}
+            << QStringList{file,
+                           "Настройки: nDbBtz=БД тестовых заданий; N18=Уровень доступа к БД; nDbPers=БД "
+                           "сотрудников; nDbProt=БД протоколов; nLibPath=Библиотека; nPictPath=Рисунки (hidden)",
+                           "Администрирование: N15=Обновление БД; N16=Экспорт БД; nSetDBLevel=Уровень доступа к БД",
+                           help};
         QTest::newRow("studydesk")
             << ProgramKind::Studydesk << "ЗЕЛВ-Обучение"
             << "Модуль обучения"
@@ -333,6 +344,7 @@ class TstMainWindows : public QObject {
                                : signal == QLatin1String("testTypesRequested()") ? QStringLiteral("TfmTestType")
                                : signal == QLatin1String("protocolsRequested()") ? QStringLiteral("TfmProtList")
                                : signal == QLatin1String("compositionRequested()") ? QStringLiteral("TfmLessons")
+                               : signal == QLatin1String("savedTestsRequested()")  ? QStringLiteral("TfmTaskList")
                                                                                  : QString();
         QCOMPARE(p.opened, window.isEmpty() ? QStringList() : QStringList{window});
         // Only a composition that goes ahead starts from an empty programme; type and employee stay.

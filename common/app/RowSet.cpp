@@ -139,7 +139,8 @@ void RowSet::setValue(const QString& field, const QVariant& value) {
     emit rowChanged(m_editIndex);
 }
 
-bool RowSet::apply(const QString& sql, const db::Row& row, const db::Row& old) {
+bool RowSet::apply(const QString& sql, const db::Row& row, const db::Row& old,
+                   const std::function<void()>& more) {
     try {
         db::Statement st(m_tr, sql);
         for (const QString& name : st.paramNames()) {
@@ -151,6 +152,8 @@ bool RowSet::apply(const QString& sql, const db::Row& row, const db::Row& old) {
                 st.bind(name, m_params.value(name));
         }
         st.execute();
+        if (more)
+            more();
         m_tr.commit();
         return true;
     } catch (const db::Error& e) {
@@ -192,7 +195,11 @@ bool RowSet::remove(AfterDelete after) {
         reopenAt(keyOf(row), index);
         return false;
     }
-    if (!apply(m_sql.remove, row, row)) {
+    const auto more = [this, &row] {
+        if (alsoOnRemove)
+            alsoOnRemove(row);
+    };
+    if (!apply(m_sql.remove, row, row, more)) {
         reopenAt(keyOf(row), index);
         return false;
     }

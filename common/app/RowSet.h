@@ -87,6 +87,10 @@ public:
     // Hooks of the owning window or data module.
     std::function<void(db::Row& row)> afterInsert;
     std::function<bool(const db::Row& row)> beforeDelete;
+    // Further writes of a deletion (the rows that belong to the deleted one): run in the same
+    // transaction after the delete statement and before its commit. A db::Error they throw takes
+    // the whole deletion back.
+    std::function<void(const db::Row& row)> alsoOnRemove;
     // Reports a write the database refused in the owner's own words; true when it did, so the
     // generic message is not shown. The transaction is already rolled back when it is called.
     std::function<bool(const db::Error& error)> onWriteError;
@@ -102,7 +106,8 @@ private:
     void reopenAt(const QVariantMap& key, int fallbackIndex);
     void setState(State s);
     // Runs a write statement for `row` (old values from `old`), then commits; false when refused.
-    bool apply(const QString& sql, const db::Row& row, const db::Row& old);
+    bool apply(const QString& sql, const db::Row& row, const db::Row& old,
+               const std::function<void()>& more = {});
     db::Row emptyRow() const;
 
     db::Transaction& m_tr;

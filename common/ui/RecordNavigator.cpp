@@ -63,6 +63,8 @@ void RecordNavigator::setVisibleButtons(const QSet<Button>& buttons) {
 }
 
 void RecordNavigator::press(Button b) {
+    if (beforeAction)
+        beforeAction(b);
     switch (b) {
     case Button::First:
         m_rs.first();

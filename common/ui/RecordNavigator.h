@@ -24,6 +24,8 @@ public:
 
     // Whether the focused row may be edited; none: every row may.
     std::function<bool(const db::Row& row)> editAllowed;
+    // Runs before a button's own action (a list that inserts at its end moves to the last row here).
+    std::function<void(Button button)> beforeAction;
     // Where the cursor goes after a delete.
     RowSet::AfterDelete afterDelete = RowSet::AfterDelete::Following;
 

@@ -10,6 +10,7 @@
 #include "testdesk/core/Tdm.h"
 #include "testdesk/ui/TfmLessons.h"
 #include "testdesk/ui/TfmProgList.h"
+#include "testdesk/ui/TfmTaskList.h"
 #include "testdesk/ui/TfmTestType.h"
 
 #include <QMenu>
@@ -40,6 +41,7 @@ TfmMain::TfmMain(AppContext& ctx, Tdm& dm, QWidget* parent)
     connect(addMenuAction(lists, QStringLiteral("nTestType"), QStringLiteral("Типы тестирования")),
             &QAction::triggered, this, [this] { withBank(&TfmMain::testTypesRequested); });
     connect(this, &TfmMain::compositionRequested, this, &TfmMain::showComposition);
+    connect(this, &TfmMain::savedTestsRequested, this, &TfmMain::showSavedTests);
     connect(this, &TfmMain::personnelRequested, this, [this] { choosePerson(this); });
     connect(this, &TfmMain::testTypesRequested, this, [this] { chooseTestType(this); });
     connect(this, &TfmMain::protocolsRequested, this,
@@ -54,18 +56,31 @@ void TfmMain::makeTest() {
     emit compositionRequested();
 }
 
+TfmLessons* TfmMain::compositionWindow() {
+    TfmLessons* window = TfmLessons::instance();
+    if (!window)
+        window = new TfmLessons(context(), m_dm.testContext(),
+                                {[this](QWidget* parent) { chooseTestType(parent); },
+                                 [this](QWidget* parent) { choosePerson(parent); },
+                                 [this](QWidget* parent) { chooseProgramme(parent); }},
+                                this);
+    window->setModalRunner(m_runner);
+    return window;
+}
+
 void TfmMain::showComposition() {
     showModal([this] {
-        TfmLessons* window = TfmLessons::instance();
-        if (!window)
-            window = new TfmLessons(context(), m_dm.testContext(),
-                                    {[this](QWidget* parent) { chooseTestType(parent); },
-                                     [this](QWidget* parent) { choosePerson(parent); },
-                                     [this](QWidget* parent) { chooseProgramme(parent); }},
-                                    this);
+        TfmLessons* window = compositionWindow();
         window->setWindowTitle(QStringLiteral("Формирование теста"));
-        window->setModalRunner(m_runner);
         return window;
+    });
+}
+
+void TfmMain::showSavedTests() {
+    showModal([this] {
+        auto* list = new TfmTaskList(context(), m_dm.testContext(), [this] { return compositionWindow(); }, this);
+        list->setModalRunner(m_runner);
+        return list;
     });
 }
 
@@ -75,18 +90,7 @@ void TfmMain::withBank(void (TfmMain::*request)()) {
 }
 
 void TfmMain::showModal(const std::function<QDialog*()>& make) {
-    QPointer<QDialog> window;
-    try {
-        window = make();
-    } catch (const db::Error& e) {
-        context().messages().error(QStringLiteral("Ошибка"), e.message());
-        return;
-    }
-    runModal(m_runner, *window);
-    if (window) {
-        window->close();
-        delete window.data();
-    }
+    showCreated(m_runner, context().messages(), make);
 }
 
 void TfmMain::chooseTestType(QWidget* parent) {

@@ -7,6 +7,7 @@
 namespace testdesk {
 
 class Tdm;
+class TfmLessons;
 
 // The testing program's main window. Each action first makes sure of the connections it needs
 // (a failed check shows its one message and the action stops) and then asks for its window; the
@@ -39,6 +40,9 @@ class TfmMain : public TfmMainBase {
     void makeTest();
     // The composition window "Формирование теста", created on first use and reused while it exists.
     void showComposition();
+    TfmLessons* compositionWindow();
+    // "Выбрать тест": the saved tests; the one chosen is loaded into the composition window.
+    void showSavedTests();
     // Emits `request` when the question bank is usable.
     void withBank(void (TfmMain::*request)());
     // Creates a window (a failure to read its database is reported and opens nothing), shows it

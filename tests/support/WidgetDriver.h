@@ -16,15 +16,20 @@ inline void click(QWidget* window, const QString& name) {
     b->click();
 }
 
+// Sends the text to a widget one key at a time, as a user types it (any letters, not only ASCII).
+inline void typeText(QWidget* target, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+    }
+}
+
 // Types into the named edit one key at a time, as a user would: a read-only edit ignores the keys.
 inline void typeInto(QWidget* window, const QString& name, const QString& text) {
     auto* e = window->findChild<QLineEdit*>(name);
     QVERIFY2(e, qPrintable(name));
     e->selectAll();
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(e, &press);
-    }
+    typeText(e, text);
 }
 
 // Deletes the dialogs a test left open, so the next test starts without them. A dialog deleted with

@@ -1,0 +1,29 @@
+#include "bankcraft/ui/BankColumns.h"
+
+namespace bankcraft::columns {
+
+namespace {
+const Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+} // namespace
+
+GridColumn number(const QString& field, const QString& caption, int width) {
+    return {field, caption, width, Qt::AlignRight | Qt::AlignVCenter, false, {}};
+}
+
+QList<GridColumn> topics(bool editable) {
+    return {number(QStringLiteral("TEMACODE"), QStringLiteral("Код"), 50),
+            number(QStringLiteral("TEMALEVEL"), QStringLiteral("Ур."), 35),
+            {QStringLiteral("TEMANAME"), QStringLiteral("Тема"), 480, kLeft, editable, {}},
+            number(QStringLiteral("QCNT"), QStringLiteral("Заданий"), 70)};
+}
+
+QList<GridColumn> documents() {
+    return {number(QStringLiteral("DOCCODE"), QStringLiteral("Код"), 50),
+            number(QStringLiteral("DOCLEVEL"), QStringLiteral("Ур."), 35),
+            {QStringLiteral("DOCNAME"), QStringLiteral("Документ"), 380, kLeft, true,
+             [](const QVariant& v) { return v.toString().left(2000); }},
+            {QStringLiteral("DOCFILE"), QStringLiteral("Библиотека"), 160, kLeft, true, {}},
+            number(QStringLiteral("QCNT"), QStringLiteral("Заданий"), 70)};
+}
+
+} // namespace bankcraft::columns

@@ -1,0 +1,14 @@
+#pragma once
+#include "RowSetModel.h"
+
+namespace bankcraft::columns {
+
+// The columns of the topic list: "Код", "Ур.", "Тема", "Заданий"; the name is typed in place
+// where `editable`.
+QList<GridColumn> topics(bool editable);
+// The columns of the document list: "Код", "Ур.", "Документ", "Библиотека", "Заданий".
+QList<GridColumn> documents();
+// A code, level or count column: narrow and right-aligned.
+GridColumn number(const QString& field, const QString& caption, int width);
+
+} // namespace bankcraft::columns
