@@ -29,8 +29,9 @@ const bankcraft::ImportTarget kTarget{1, 0, 1, 0, 0};
 // A text of `n` questions with four options each, spread over a dozen paragraphs of a document;
 // question and option texts of Cyrillic words, some over two lines.
 QString generateText(int n) {
-    static const QStringList words = {"работник", "обязан", "применять", "средства", "индивидуальной",
-                                      "защиты", "при", "выполнении", "работ", "на", "высоте", "электроустановках"};
+    static const QStringList words = {"работник",       "обязан", "применять", "средства",
+                                      "индивидуальной", "защиты", "при",       "выполнении",
+                                      "работ",          "на",     "высоте",    "электроустановках"};
     const auto phrase = [&](int seed, int length) {
         QString s;
         for (int w = 0; w < length; ++w)
@@ -75,12 +76,14 @@ qint64 insertFloor(db::Connection& conn, const bankcraft::ParsedQuestions& quest
     QElapsedTimer t;
     t.start();
     db::Transaction tr(conn);
-    db::Statement quest(tr, "insert into QUEST (DOCCODE, DOCLEVEL, GLAVACODE, HELPFILE, PARACODE, PICTCOMMENT, "
-                            "PICTFILE, QUESTCODE, QUESTTEXT, RAZDCODE, SYSQUESTCODE, SYSQUESTLEVEL, TEMACODE, "
-                            "TEMALEVEL) values (1, 0, :GLAVACODE, '', :PARACODE, '', '', :QUESTCODE, :QUESTTEXT, "
-                            ":RAZDCODE, :SYSQUESTCODE, 0, 1, 0)");
-    db::Statement answer(tr, "insert into ANSWER (ANSCODE, ANSText, CORRECT, SYSQUESTCODE, SysQuestLevel) values "
-                             "(:ANSCODE, :ANSText, :CORRECT, :SYSQUESTCODE, 0)");
+    db::Statement quest(tr,
+                        "insert into QUEST (DOCCODE, DOCLEVEL, GLAVACODE, HELPFILE, PARACODE, PICTCOMMENT, "
+                        "PICTFILE, QUESTCODE, QUESTTEXT, RAZDCODE, SYSQUESTCODE, SYSQUESTLEVEL, TEMACODE, "
+                        "TEMALEVEL) values (1, 0, :GLAVACODE, '', :PARACODE, '', '', :QUESTCODE, :QUESTTEXT, "
+                        ":RAZDCODE, :SYSQUESTCODE, 0, 1, 0)");
+    db::Statement answer(tr,
+                         "insert into ANSWER (ANSCODE, ANSText, CORRECT, SYSQUESTCODE, SysQuestLevel) values "
+                         "(:ANSCODE, :ANSText, :CORRECT, :SYSQUESTCODE, 0)");
     std::map<std::tuple<int, int, int>, int> numbers;
     int code = 0;
     for (const bankcraft::ParsedQuestion& q : questions) {
@@ -117,7 +120,9 @@ qint64 importText(db::Connection& conn, const QString& text, int expected) {
     return ns;
 }
 
-double ms(qint64 ns) { return double(ns) / 1e6; }
+double ms(qint64 ns) {
+    return double(ns) / 1e6;
+}
 
 } // namespace
 
@@ -158,12 +163,14 @@ int main(int argc, char** argv) {
         }
         const double ratio = double(importNs) / double(floorNs);
         perQuestion << double(importNs) / 1e3 / n;
-        std::printf("%8d %10.1f %10.1f %7.2f %12.1f %12.1f\n", n, ms(floorNs), ms(importNs), ratio, perQuestion.last(),
-                    ms(parseNs));
+        std::printf("%8d %10.1f %10.1f %7.2f %12.1f %12.1f\n", n, ms(floorNs), ms(importNs), ratio,
+                    perQuestion.last(), ms(parseNs));
         withinLimit = withinLimit && ratio <= kRatioLimit;
     }
     const auto [lo, hi] = std::minmax_element(perQuestion.cbegin(), perQuestion.cend());
-    std::printf("import cost per question: from %.1f to %.1f us (largest / smallest %.2f)\n", *lo, *hi, *hi / *lo);
-    std::printf("import within %.1fx of the floor at every size: %s\n", kRatioLimit, withinLimit ? "yes" : "NO");
+    std::printf("import cost per question: from %.1f to %.1f us (largest / smallest %.2f)\n", *lo, *hi,
+                *hi / *lo);
+    std::printf("import within %.1fx of the floor at every size: %s\n", kRatioLimit,
+                withinLimit ? "yes" : "NO");
     return withinLimit ? 0 : 1;
 }

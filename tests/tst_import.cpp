@@ -26,7 +26,8 @@ namespace {
 QString describe(const ParsedQuestions& questions) {
     QStringList out;
     for (const ParsedQuestion& q : questions) {
-        QString s = QStringLiteral("%1|%2|%3 [%4]").arg(q.razdCode).arg(q.glavaCode).arg(q.paraCode).arg(q.text);
+        QString s =
+            QStringLiteral("%1|%2|%3 [%4]").arg(q.razdCode).arg(q.glavaCode).arg(q.paraCode).arg(q.text);
         for (const ParsedAnswer& a : q.answers)
             s += QStringLiteral(" %1[%2]").arg(a.correct).arg(a.text);
         out << s;
@@ -58,16 +59,18 @@ std::unique_ptr<db::Connection> pairBank(TestDatabases& dbs, const QString& name
     db::Transaction& tr = bank->defaultTransaction();
     db::exec(tr, QStringLiteral("insert into TEMA (TemaCode, TemaLevel, TemaName) values (1, 0, 'Тема')"));
     db::exec(tr, QStringLiteral("insert into DOC (DocCode, DocLevel, DocName) values (5, 0, 'Документ')"));
-    db::exec(tr, QStringLiteral("insert into TEMADOC (TemaCode, TemaLevel, DocCode, DocLevel) values (1, 0, 5, 0)"));
+    db::exec(tr, QStringLiteral(
+                     "insert into TEMADOC (TemaCode, TemaLevel, DocCode, DocLevel) values (1, 0, 5, 0)"));
     tr.commit();
     return bank;
 }
 
 void insertQuestion(db::Transaction& tr, int sysCode, int temaLevel, int docCode, int para, int number) {
     db::exec(tr,
-             QStringLiteral("insert into QUEST (SysQuestCode, SysQuestLevel, TemaCode, TemaLevel, DocCode, DocLevel, "
-                            "RazdCode, GlavaCode, ParaCode, QuestCode, QuestText) values (:S, 0, 1, :TL, :D, 0, 1, 1, "
-                            ":P, :N, 'Вопрос')"),
+             QStringLiteral(
+                 "insert into QUEST (SysQuestCode, SysQuestLevel, TemaCode, TemaLevel, DocCode, DocLevel, "
+                 "RazdCode, GlavaCode, ParaCode, QuestCode, QuestText) values (:S, 0, 1, :TL, :D, 0, 1, 1, "
+                 ":P, :N, 'Вопрос')"),
              {{"S", sysCode}, {"TL", temaLevel}, {"D", docCode}, {"P", para}, {"N", number}});
 }
 
@@ -76,7 +79,7 @@ void insertQuestion(db::Transaction& tr, int sysCode, int temaLevel, int docCode
 class TestImport : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase();
     void grammar_data();
     void grammar();
@@ -95,7 +98,7 @@ private slots:
     void commandLine();
     void mutatedTextsStoreEveryBlockOrNothing();
 
-private:
+  private:
     std::unique_ptr<db::Connection> copyBank(TestDatabases& dbs, const QString& from, const QString& name);
 
     // Banks are built once from the schema, which takes seconds, and copied for every case.
@@ -114,16 +117,21 @@ void TestImport::initTestCase() {
         for (const int doc : {5, 6})
             db::exec(tr, QStringLiteral("insert into DOC (DocCode, DocLevel) values (:D, 0)"), {{"D", doc}});
         for (const auto& [code, level] : temas) {
-            db::exec(tr, QStringLiteral("insert into TEMA (TemaCode, TemaLevel) values (:C, :L)"), {{"C", code}, {"L", level}});
-            db::exec(tr, QStringLiteral("insert into TEMADOC (TemaCode, TemaLevel, DocCode, DocLevel) values (:C, :L, 5, 0)"),
+            db::exec(tr, QStringLiteral("insert into TEMA (TemaCode, TemaLevel) values (:C, :L)"),
                      {{"C", code}, {"L", level}});
+            db::exec(
+                tr,
+                QStringLiteral(
+                    "insert into TEMADOC (TemaCode, TemaLevel, DocCode, DocLevel) values (:C, :L, 5, 0)"),
+                {{"C", code}, {"L", level}});
         }
         tr.commit();
         conn->close();
     }
 }
 
-std::unique_ptr<db::Connection> TestImport::copyBank(TestDatabases& dbs, const QString& from, const QString& name) {
+std::unique_ptr<db::Connection> TestImport::copyBank(TestDatabases& dbs, const QString& from,
+                                                     const QString& name) {
     const QString path = dbs.path(name);
     if (!QFile::copy(m_templates.path(from), path))
         throw std::runtime_error("cannot copy the template bank");
@@ -137,53 +145,62 @@ void TestImport::grammar_data() {
     QTest::addColumn<QString>("blocks");
     QTest::addColumn<QString>("error");
 
-    const QString marker = QStringLiteral("Не могу найти признак правильности для варианта ответа\r\nСтрока 6");
+    const QString marker =
+        QStringLiteral("Не могу найти признак правильности для варианта ответа\r\nСтрока 6");
     QTest::newRow("two options") << block("2|1|4", "Что?", {"1:Верно", "0:Неверно"})
                                  << "2|1|4 [Что?] 1[Верно] 0[Неверно]" << QString();
-    QTest::newRow("no options, blocks apart")
-        << "\n  \n" + block("1|1|1", "А") + "\n\n" + block("1|1|2", "Б") << "1|1|1 [А]; 1|1|2 [Б]" << QString();
-    QTest::newRow("blank lines between all parts")
-        << "/*\n\n1|1|1\n\n/-\nА\n-/\n\n1\n\n/-\nБ\n-/\n\n*/" << "1|1|1 [А] 1[Б]" << QString();
+    QTest::newRow("no options, blocks apart") << "\n  \n" + block("1|1|1", "А") + "\n\n" + block("1|1|2", "Б")
+                                              << "1|1|1 [А]; 1|1|2 [Б]" << QString();
+    QTest::newRow("blank lines between all parts") << "/*\n\n1|1|1\n\n/-\nА\n-/\n\n1\n\n/-\nБ\n-/\n\n*/"
+                                                   << "1|1|1 [А] 1[Б]" << QString();
     QTest::newRow("tags with spaces") << " / * \n1|1|1\n/ -\nА\n - / \n 1 \n /- \nБ\n-/\n* /\n"
                                       << "1|1|1 [А] 1[Б]" << QString();
-    QTest::newRow("tags inside a text are text")
-        << "/*\n1|1|1\n/-\nсм. /* здесь\n-/ и */\n-/\n*/" << "1|1|1 [см. /* здесь\r\n-/ и */]" << QString();
-    QTest::newRow("text lines kept as written")
-        << "/*\n1|1|1\n/-\n\n\n  Первая  \n\nВторая\n\n-/\n*/" << "1|1|1 [  Первая  \r\n\r\nВторая\r\n]" << QString();
+    QTest::newRow("tags inside a text are text") << "/*\n1|1|1\n/-\nсм. /* здесь\n-/ и */\n-/\n*/"
+                                                 << "1|1|1 [см. /* здесь\r\n-/ и */]" << QString();
+    QTest::newRow("text lines kept as written") << "/*\n1|1|1\n/-\n\n\n  Первая  \n\nВторая\n\n-/\n*/"
+                                                << "1|1|1 [  Первая  \r\n\r\nВторая\r\n]" << QString();
     QTest::newRow("a line of spaces opens the text") << "/*\n1|1|1\n/-\n   \nА\n-/\n*/"
                                                      << "1|1|1 [   \r\nА]" << QString();
-    QTest::newRow("empty texts") << "/*\n1|1|1\n/-\n-/\n0\n/-\n\n-/\n*/" << "1|1|1 [] 0[]" << QString();
+    QTest::newRow("empty texts") << "/*\n1|1|1\n/-\n-/\n0\n/-\n\n-/\n*/"
+                                 << "1|1|1 [] 0[]" << QString();
     QTest::newRow("last block needs no */") << block("1|1|1", "А") + block("1|1|2", "Б", {"1:В"}).chopped(3)
                                             << "1|1|1 [А]; 1|1|2 [Б] 1[В]" << QString();
-    QTest::newRow("ends inside a question text") << block("1|1|1", "А") + "/*\n1|1|2\n/-\nБ" << "1|1|1 [А]"
-                                                 << QString();
-    QTest::newRow("ends after a header") << block("1|1|1", "А") + "/*\n1|1|2\n" << "1|1|1 [А]" << QString();
+    QTest::newRow("ends inside a question text") << block("1|1|1", "А") + "/*\n1|1|2\n/-\nБ"
+                                                 << "1|1|1 [А]" << QString();
+    QTest::newRow("ends after a header") << block("1|1|1", "А") + "/*\n1|1|2\n"
+                                         << "1|1|1 [А]" << QString();
     QTest::newRow("ends inside an answer text") << "/*\n1|1|1\n/-\nА\n-/\n1\n/-\nБ\n-/\n0\n/-\nВ"
                                                 << "1|1|1 [А] 1[Б]" << QString();
 
-    QTest::newRow("no /* before a block") << "\nА\n" << QString()
-                                          << "Не могу найти начало тестового задания\r\nСтрока 2";
-    QTest::newRow("a line between blocks") << block("1|1|1", "А") + "мусор\n" << QString()
-                                           << "Не могу найти начало тестового задания\r\nСтрока 7";
-    QTest::newRow("no /- after the header") << "/*\n1|1|1\nА\n" << QString()
-                                            << "Не могу найти начало текста вопроса\r\nСтрока 3";
-    QTest::newRow("/* inside a question text") << "/*\n1|1|1\n/-\nА\n/*\n" << QString()
-                                               << "Не найден закрывающий тег текста вопроса\r\nСтрока 5";
-    QTest::newRow("/- inside a question text") << "/*\n1|1|1\n/-\nА\n / - \n" << QString()
-                                               << "Не найден закрывающий тег текста вопроса\r\nСтрока 5";
-    QTest::newRow("/* where an option is expected") << "/*\n1|1|1\n/-\nА\n-/\n/*\n" << QString()
-                                                    << "Не найден закрывающий тег текстового задания\r\nСтрока 6";
+    QTest::newRow("no /* before a block")
+        << "\nА\n"
+        << QString() << "Не могу найти начало тестового задания\r\nСтрока 2";
+    QTest::newRow("a line between blocks")
+        << block("1|1|1", "А") + "мусор\n"
+        << QString() << "Не могу найти начало тестового задания\r\nСтрока 7";
+    QTest::newRow("no /- after the header") << "/*\n1|1|1\nА\n"
+                                            << QString() << "Не могу найти начало текста вопроса\r\nСтрока 3";
+    QTest::newRow("/* inside a question text")
+        << "/*\n1|1|1\n/-\nА\n/*\n"
+        << QString() << "Не найден закрывающий тег текста вопроса\r\nСтрока 5";
+    QTest::newRow("/- inside a question text")
+        << "/*\n1|1|1\n/-\nА\n / - \n"
+        << QString() << "Не найден закрывающий тег текста вопроса\r\nСтрока 5";
+    QTest::newRow("/* where an option is expected")
+        << "/*\n1|1|1\n/-\nА\n-/\n/*\n"
+        << QString() << "Не найден закрывающий тег текстового задания\r\nСтрока 6";
     QTest::newRow("marker 01") << "/*\n1|1|1\n/-\nА\n-/\n01\n" << QString() << marker;
     QTest::newRow("marker 2") << "/*\n1|1|1\n/-\nА\n-/\n2\n" << QString() << marker;
     QTest::newRow("marker да") << "/*\n1|1|1\n/-\nА\n-/\nда\n" << QString() << marker;
     QTest::newRow("option text without marker") << "/*\n1|1|1\n/-\nА\n-/\n/-\n" << QString() << marker;
-    QTest::newRow("no /- after a marker") << "/*\n1|1|1\n/-\nА\n-/\n1\nБ\n" << QString()
-                                          << "Не могу найти начало текста ответа\r\nСтрока 7";
-    QTest::newRow("*/ inside an answer text") << "/*\n1|1|1\n/-\nА\n-/\n1\n/-\nБ\n*/\n" << QString()
-                                              << "Не найден закрывающий тег текста ответа\r\nСтрока 9";
-    QTest::newRow("error after good blocks") << block("1|1|1", "А", {"1:Б"}) + "/*\n1|1|1\n/-\nВ\n-/\nx\n"
-                                             << QString()
-                                             << "Не могу найти признак правильности для варианта ответа\r\nСтрока 16";
+    QTest::newRow("no /- after a marker") << "/*\n1|1|1\n/-\nА\n-/\n1\nБ\n"
+                                          << QString() << "Не могу найти начало текста ответа\r\nСтрока 7";
+    QTest::newRow("*/ inside an answer text")
+        << "/*\n1|1|1\n/-\nА\n-/\n1\n/-\nБ\n*/\n"
+        << QString() << "Не найден закрывающий тег текста ответа\r\nСтрока 9";
+    QTest::newRow("error after good blocks")
+        << block("1|1|1", "А", {"1:Б"}) + "/*\n1|1|1\n/-\nВ\n-/\nx\n"
+        << QString() << "Не могу найти признак правильности для варианта ответа\r\nСтрока 16";
 }
 
 void TestImport::grammar() {
@@ -199,11 +216,16 @@ void TestImport::header_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("blocks"); // empty: the header is refused
 
-    QTest::newRow("spaces around all") << "1 | 2 | 3" << "1|2|3 [А]";
-    QTest::newRow("no spaces") << "1|2|3" << "1|2|3 [А]";
-    QTest::newRow("spaces here and there") << " 1|2 |3 " << "1|2|3 [А]";
-    QTest::newRow("signs") << "-1|+2|0" << "-1|2|0 [А]";
-    QTest::newRow("spaces inside a number") << "1 2|3|4 5" << "12|3|45 [А]";
+    QTest::newRow("spaces around all") << "1 | 2 | 3"
+                                       << "1|2|3 [А]";
+    QTest::newRow("no spaces") << "1|2|3"
+                               << "1|2|3 [А]";
+    QTest::newRow("spaces here and there") << " 1|2 |3 "
+                                           << "1|2|3 [А]";
+    QTest::newRow("signs") << "-1|+2|0"
+                           << "-1|2|0 [А]";
+    QTest::newRow("spaces inside a number") << "1 2|3|4 5"
+                                            << "12|3|45 [А]";
     QTest::newRow("two numbers") << "1|2" << QString();
     QTest::newRow("empty paragraph") << "1|2|" << QString();
     QTest::newRow("letter") << "a|2|3" << QString();
@@ -218,12 +240,13 @@ void TestImport::header_data() {
 void TestImport::header() {
     QFETCH(QString, line);
     QFETCH(QString, blocks);
-    const ParseResult r = TextImportParser().parse(QStringLiteral("/*\n") + line + QStringLiteral("\n/-\nА\n-/\n*/"));
+    const ParseResult r =
+        TextImportParser().parse(QStringLiteral("/*\n") + line + QStringLiteral("\n/-\nА\n-/\n*/"));
     QCOMPARE(describe(r.questions), blocks);
     if (blocks.isEmpty()) {
         QVERIFY(r.error);
-        QCOMPARE(r.error->message,
-                 QStringLiteral("Ошибка в заголовоке вопроса:\r\n\"") + line + QStringLiteral("\"\r\n Строка 2"));
+        QCOMPARE(r.error->message, QStringLiteral("Ошибка в заголовоке вопроса:\r\n\"") + line +
+                                       QStringLiteral("\"\r\n Строка 2"));
     } else {
         QVERIFY(r.ok());
     }
@@ -262,10 +285,12 @@ void TestImport::fileBytesBecomeText_data() {
     QTest::newRow("1251") << cp1251::fromUnicode(cyr) << cyr << false;
     QTest::newRow("UTF-8 with Cyrillic") << cyr.toUtf8() << cyr << true;
     QTest::newRow("UTF-8 with a byte-order mark") << QByteArray("\xEF\xBB\xBF") + cyr.toUtf8() << cyr << true;
-    QTest::newRow("byte-order mark, ASCII only") << QByteArray("\xEF\xBB\xBF/*\n1|1|1") << "/*\n1|1|1" << true;
+    QTest::newRow("byte-order mark, ASCII only")
+        << QByteArray("\xEF\xBB\xBF/*\n1|1|1") << "/*\n1|1|1" << true;
     QTest::newRow("ASCII only") << QByteArray("/*\n1|1|1") << "/*\n1|1|1" << false;
     // C3 A9 is valid UTF-8 ("é") but here two 1251 letters; a cut-off sequence at the end is not UTF-8.
-    QTest::newRow("1251 that breaks off as UTF-8") << QByteArray("\xC3\xA9\xD0") << QStringLiteral("Г©Р") << false;
+    QTest::newRow("1251 that breaks off as UTF-8")
+        << QByteArray("\xC3\xA9\xD0") << QStringLiteral("Г©Р") << false;
     QTest::newRow("UTF-8 without letters beyond ASCII")
         << QByteArray("a \xE2\x80\x94 b") << QStringLiteral("a \u0432\u0402\u201D b") << false;
 }
@@ -295,27 +320,35 @@ void TestImport::writerNumbersEachGroupAndFillsTheRows() {
     const ParsedQuestions questions{
         {1, 1, 1, QStringLiteral("Первый"), {{QStringLiteral("да"), 1}, {QStringLiteral("нет"), 0}}},
         {1, 1, 2, QStringLiteral("Второй"), {}},
-        {1, 1, 1, QStringLiteral("Третий\r\nстрока"), {{QStringLiteral("а"), 0}, {QStringLiteral("б"), 0}, {QStringLiteral("в"), 1}}},
+        {1,
+         1,
+         1,
+         QStringLiteral("Третий\r\nстрока"),
+         {{QStringLiteral("а"), 0}, {QStringLiteral("б"), 0}, {QStringLiteral("в"), 1}}},
     };
     ImportWriter(*bank).write(kTarget, questions);
 
-    const db::Rows quests = db::query(tr, QStringLiteral("select * from QUEST where SysQuestCode > 100 order by SysQuestCode"));
+    const db::Rows quests =
+        db::query(tr, QStringLiteral("select * from QUEST where SysQuestCode > 100 order by SysQuestCode"));
     QCOMPARE(quests.size(), 3);
     const int numbers[] = {8, 1, 9};
     for (int i = 0; i < 3; ++i) {
         const db::Row& q = quests.at(i);
         QCOMPARE(q.integer("SysQuestCode"), 101 + i);
         QCOMPARE(q.integer("SysQuestLevel"), 2);
-        QCOMPARE(QList<int>({q.integer("TemaCode"), q.integer("TemaLevel"), q.integer("DocCode"), q.integer("DocLevel")}),
+        QCOMPARE(QList<int>({q.integer("TemaCode"), q.integer("TemaLevel"), q.integer("DocCode"),
+                             q.integer("DocLevel")}),
                  QList<int>({1, 0, 5, 0}));
-        QCOMPARE(QList<int>({q.integer("RazdCode"), q.integer("GlavaCode"), q.integer("ParaCode"), q.integer("QuestCode")}),
+        QCOMPARE(QList<int>({q.integer("RazdCode"), q.integer("GlavaCode"), q.integer("ParaCode"),
+                             q.integer("QuestCode")}),
                  QList<int>({1, 1, questions.at(i).paraCode, numbers[i]}));
         QCOMPARE(q.text("QuestText"), questions.at(i).text);
         QCOMPARE(q.text("HelpFile") + q.text("PictFile") + q.text("PictComment"), QString());
         QVERIFY(q.isNull("PictBody"));
     }
     QStringList answers;
-    for (const db::Row& a : db::query(tr, QStringLiteral("select * from ANSWER order by SysQuestCode, AnsCode")))
+    for (const db::Row& a :
+         db::query(tr, QStringLiteral("select * from ANSWER order by SysQuestCode, AnsCode")))
         answers << QStringLiteral("%1/%2 %3 %4 %5")
                        .arg(a.integer("SysQuestCode"))
                        .arg(a.integer("SysQuestLevel"))
@@ -323,7 +356,8 @@ void TestImport::writerNumbersEachGroupAndFillsTheRows() {
                        .arg(a.integer("Correct"))
                        .arg(a.text("AnsText"));
     tr.commit();
-    QCOMPARE(answers, QStringList({"101/2 1 1 да", "101/2 2 0 нет", "103/2 1 0 а", "103/2 2 0 б", "103/2 3 1 в"}));
+    QCOMPARE(answers,
+             QStringList({"101/2 1 1 да", "101/2 2 0 нет", "103/2 1 0 а", "103/2 2 0 б", "103/2 3 1 в"}));
 }
 
 void TestImport::writerStoresNothingWhenTheDatabaseRefusesARow() {
@@ -357,7 +391,8 @@ void TestImport::databaseRefusesATakenNumber() {
         insertQuestion(b, 2, 1, 5, 1, 3);
         QFAIL("a second question with a taken number was stored");
     } catch (const db::Error& e) {
-        QVERIFY2(e.hasCode(db::codes::UniqueViolation) || e.hasCode(db::codes::LockConflict), qPrintable(e.message()));
+        QVERIFY2(e.hasCode(db::codes::UniqueViolation) || e.hasCode(db::codes::LockConflict),
+                 qPrintable(e.message()));
     }
     b.rollback();
     a.commit();
@@ -381,21 +416,24 @@ void TestImport::importOutcomes_data() {
     const QString parseCaption = QStringLiteral("Ошибка разбора документа");
     QTest::newRow("empty panel") << QString() << int(ImportOutcome::Kind::NoText) << "Внимание"
                                  << "Загрузите текстовый файл" << 0 << 0;
-    QTest::newRow("one line") << "/*\n" << int(ImportOutcome::Kind::NoText) << "Внимание"
+    QTest::newRow("one line") << "/*\n"
+                              << int(ImportOutcome::Kind::NoText) << "Внимание"
                               << "Загрузите текстовый файл" << 0 << 0;
     QTest::newRow("one question") << block("1|1|1", "А") << int(ImportOutcome::Kind::Stored) << QString()
                                   << "В БД успешно внесено 1 вопросов." << 1 << 0;
-    QTest::newRow("nothing but blank lines") << "\n\n\n" << int(ImportOutcome::Kind::Stored) << QString()
-                                             << "В БД успешно внесено 0 вопросов." << 0 << 0;
-    QTest::newRow("ends inside a question") << block("1|1|1", "А") + block("1|1|1", "Б") + "/*\n1|1|1\n/-\nВ\n"
-                                            << int(ImportOutcome::Kind::Stored) << QString()
-                                            << "В БД успешно внесено 2 вопросов." << 2 << 0;
+    QTest::newRow("nothing but blank lines")
+        << "\n\n\n"
+        << int(ImportOutcome::Kind::Stored) << QString() << "В БД успешно внесено 0 вопросов." << 0 << 0;
+    QTest::newRow("ends inside a question")
+        << block("1|1|1", "А") + block("1|1|1", "Б") + "/*\n1|1|1\n/-\nВ\n"
+        << int(ImportOutcome::Kind::Stored) << QString() << "В БД успешно внесено 2 вопросов." << 2 << 0;
     // Five blocks of seven lines, blank lines 36 to 39, and a stray line 40.
     QString fiveBlocks;
     for (int i = 1; i <= 5; ++i)
         fiveBlocks += block("1|1|1", QStringLiteral("Вопрос %1").arg(i)) + u'\n';
     QTest::newRow("error on line 40 after five blocks")
-        << fiveBlocks + "\n\n\n\n  лишняя строка\n/*\n" << int(ImportOutcome::Kind::ParseFailed) << parseCaption
+        << fiveBlocks + "\n\n\n\n  лишняя строка\n/*\n"
+        << int(ImportOutcome::Kind::ParseFailed) << parseCaption
         << "Не могу найти начало тестового задания\r\nСтрока 40" << 0 << 40;
     QTest::newRow("refused by the database")
         << block("1|1|1", "А") + block("1|1|1", QString(4001, u'я')) << int(ImportOutcome::Kind::WriteFailed)
@@ -416,9 +454,10 @@ void TestImport::importOutcomes() {
     QCOMPARE(int(out.kind), kind);
     QCOMPARE(out.caption, caption);
     QCOMPARE(out.message, message);
-    QCOMPARE(out.icon, out.kind == ImportOutcome::Kind::ParseFailed || out.kind == ImportOutcome::Kind::WriteFailed
-                           ? MessageService::Icon::Error
-                           : MessageService::Icon::Information);
+    QCOMPARE(out.icon,
+             out.kind == ImportOutcome::Kind::ParseFailed || out.kind == ImportOutcome::Kind::WriteFailed
+                 ? MessageService::Icon::Error
+                 : MessageService::Icon::Information);
     QCOMPARE(out.kind == ImportOutcome::Kind::WriteFailed, !out.serverText.isEmpty());
     QCOMPARE(out.stored, stored);
     QCOMPARE(count(*bank, QStringLiteral("select count(*) from QUEST")), stored);
@@ -437,42 +476,69 @@ void TestImport::commandLine_data() {
     const QString usage = QStringLiteral("\nИспользование: bankcraft --import ФАЙЛ --tema КОД[:УРОВЕНЬ] "
                                          "--doc КОД[:УРОВЕНЬ] [--bank ПОДКЛЮЧЕНИЕ]\n");
     const QString twoStored = QStringLiteral("В БД успешно внесено 2 вопросов.\n");
-    QTest::newRow("codes without levels") << QStringList{"--import", "{file}", "--tema", "1", "--doc", "5"} << 0
-                                          << twoStored << "default" << "1:0/5:0 Ёж; 1:0/5:0 Уж";
-    QTest::newRow("levels and =") << QStringList{"--doc=5:0", "--tema=2:1", "--import={file}"} << 0 << twoStored
-                                  << "default" << "2:1/5:0 Ёж; 2:1/5:0 Уж";
+    QTest::newRow("codes without levels")
+        << QStringList{"--import", "{file}", "--tema", "1", "--doc", "5"} << 0 << twoStored << "default"
+        << "1:0/5:0 Ёж; 1:0/5:0 Уж";
+    QTest::newRow("levels and =") << QStringList{"--doc=5:0", "--tema=2:1", "--import={file}"} << 0
+                                  << twoStored << "default"
+                                  << "2:1/5:0 Ёж; 2:1/5:0 Уж";
     QTest::newRow("UTF-8 file") << QStringList{"--import", "{utf8}", "--tema", "1", "--doc", "5"} << 0
-                                << "В БД успешно внесено 1 вопросов.\n" << "default" << "1:0/5:0 Щука";
-    QTest::newRow("another bank") << QStringList{"--import", "{file}", "--tema", "7", "--doc", "5", "--bank", "{other}"}
-                                  << 0 << twoStored << "other" << "7:0/5:0 Ёж; 7:0/5:0 Уж";
-    QTest::newRow("no such bank") << QStringList{"--import", "{file}", "--tema", "1", "--doc", "5", "--bank", "{dir}/нет.fdb"}
-                                  << 1 << "Ошибка сервера\nВ результате попытки подключения к серверу\n…" << "default"
+                                << "В БД успешно внесено 1 вопросов.\n"
+                                << "default"
+                                << "1:0/5:0 Щука";
+    QTest::newRow("another bank") << QStringList{"--import", "{file}", "--tema", "7",
+                                                 "--doc",    "5",      "--bank", "{other}"}
+                                  << 0 << twoStored << "other"
+                                  << "7:0/5:0 Ёж; 7:0/5:0 Уж";
+    QTest::newRow("no such bank") << QStringList{"--import", "{file}", "--tema", "1",
+                                                 "--doc",    "5",      "--bank", "{dir}/нет.fdb"}
+                                  << 1 << "Ошибка сервера\nВ результате попытки подключения к серверу\n…"
+                                  << "default"
                                   << "";
     QTest::newRow("code of two topics")
         << QStringList{"--import", "{file}", "--tema", "2", "--doc", "5"} << 1
-        << "Кодом 2 обозначено несколько тем (уровни 0, 1); укажите уровень: --tema 2:УРОВЕНЬ\n" << "default" << "";
+        << "Кодом 2 обозначено несколько тем (уровни 0, 1); укажите уровень: --tema 2:УРОВЕНЬ\n"
+        << "default"
+        << "";
     QTest::newRow("unknown topic") << QStringList{"--import", "{file}", "--tema", "9", "--doc", "5"} << 1
-                                   << "Тема с кодом 9 не найдена\n" << "default" << "";
+                                   << "Тема с кодом 9 не найдена\n"
+                                   << "default"
+                                   << "";
     QTest::newRow("unknown level") << QStringList{"--import", "{file}", "--tema", "1", "--doc", "5:3"} << 1
-                                   << "Документ с кодом 5 и уровнем 3 не найден\n" << "default" << "";
-    QTest::newRow("pair not linked") << QStringList{"--import", "{file}", "--tema", "1", "--doc", "6"} << 1
-                                     << "Документ с кодом 6 (уровень 0) не связан с темой с кодом 1 (уровень 0)\n"
-                                     << "default" << "";
-    QTest::newRow("faulty text") << QStringList{"--import", "{bad}", "--tema", "1", "--doc", "5"} << 1
-                                 << "Ошибка разбора документа\nНе могу найти начало текста вопроса\nСтрока 9\n"
-                                 << "default" << "";
-    QTest::newRow("missing file") << QStringList{"--import", "{dir}/нет.txt", "--tema", "1", "--doc", "5"} << 1
-                                  << "Не удалось открыть файл \"{dir}/нет.txt\"\n" << "default" << "";
+                                   << "Документ с кодом 5 и уровнем 3 не найден\n"
+                                   << "default"
+                                   << "";
+    QTest::newRow("pair not linked")
+        << QStringList{"--import", "{file}", "--tema", "1", "--doc", "6"} << 1
+        << "Документ с кодом 6 (уровень 0) не связан с темой с кодом 1 (уровень 0)\n"
+        << "default"
+        << "";
+    QTest::newRow("faulty text")
+        << QStringList{"--import", "{bad}", "--tema", "1", "--doc", "5"} << 1
+        << "Ошибка разбора документа\nНе могу найти начало текста вопроса\nСтрока 9\n"
+        << "default"
+        << "";
+    QTest::newRow("missing file") << QStringList{"--import", "{dir}/нет.txt", "--tema", "1", "--doc", "5"}
+                                  << 1 << "Не удалось открыть файл \"{dir}/нет.txt\"\n"
+                                  << "default"
+                                  << "";
     QTest::newRow("no --doc") << QStringList{"--import", "{file}", "--tema", "1"} << 1
-                              << "Не указан параметр --doc" + usage << "default" << "";
-    QTest::newRow("unknown option") << QStringList{"--import", "{file}", "--tema", "1", "--doc", "5", "--verbose"} << 1
-                                    << "Неизвестный параметр: --verbose" + usage << "default" << "";
+                              << "Не указан параметр --doc" + usage << "default"
+                              << "";
+    QTest::newRow("unknown option") << QStringList{"--import", "{file}", "--tema",   "1",
+                                                   "--doc",    "5",      "--verbose"}
+                                    << 1 << "Неизвестный параметр: --verbose" + usage << "default"
+                                    << "";
     QTest::newRow("option without value") << QStringList{"--tema", "1", "--doc", "5", "--import"} << 1
-                                          << "Не указано значение параметра --import" + usage << "default" << "";
-    QTest::newRow("option twice") << QStringList{"--import", "{file}", "--tema", "1", "--tema", "1", "--doc", "5"}
-                                  << 1 << "Параметр --tema указан дважды" + usage << "default" << "";
-    QTest::newRow("code not a number") << QStringList{"--import", "{file}", "--tema", "1:x", "--doc", "5"} << 1
-                                       << "Неверное значение параметра --tema: 1:x" + usage << "default" << "";
+                                          << "Не указано значение параметра --import" + usage << "default"
+                                          << "";
+    QTest::newRow("option twice") << QStringList{"--import", "{file}", "--tema", "1",
+                                                 "--tema",   "1",      "--doc",  "5"}
+                                  << 1 << "Параметр --tema указан дважды" + usage << "default"
+                                  << "";
+    QTest::newRow("code not a number") << QStringList{"--import", "{file}", "--tema", "1:x", "--doc", "5"}
+                                       << 1 << "Неверное значение параметра --tema: 1:x" + usage << "default"
+                                       << "";
 }
 
 void TestImport::commandLine() {
@@ -492,7 +558,8 @@ void TestImport::commandLine() {
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     };
-    write(QStringLiteral("q.txt"), cp1251::fromUnicode(block("1|1|1", "Ёж", {"1:да"}) + block("1|1|2", "Уж")));
+    write(QStringLiteral("q.txt"),
+          cp1251::fromUnicode(block("1|1|1", "Ёж", {"1:да"}) + block("1|1|2", "Уж")));
     write(QStringLiteral("u.txt"), block("1|1|1", "Щука").toUtf8());
     write(QStringLiteral("bad.txt"), cp1251::fromUnicode(block("1|1|1", "Ёж") + "/*\n1|1|1\nЁж\n"));
     const auto fill = [&](QString s) {
@@ -506,7 +573,8 @@ void TestImport::commandLine() {
         a = fill(a);
 
     RecordingMessages windows;
-    AppContext ctx(ProgramKind::Bankcraft, dbs.dir(), dbs.dir(), dbs.path(QStringLiteral("bankcraft.ini")), &windows);
+    AppContext ctx(ProgramKind::Bankcraft, dbs.dir(), dbs.dir(), dbs.path(QStringLiteral("bankcraft.ini")),
+                   &windows);
     QString err;
     QTextStream stream(&err);
     QCOMPARE(runImportCommand(ctx, args, stream), exitCode);
@@ -527,11 +595,13 @@ void TestImport::commandLine() {
                         .arg(q.integer("DocCode"))
                         .arg(q.integer("DocLevel"))
                         .arg(q.text("QuestText"));
-        const int levels = db::scalar(tr, QStringLiteral("select count(*) from QUEST where SysQuestLevel <> :L"),
-                                      {{"L", conn == def.get() ? 1 : 0}})
-                               .toInt();
+        const int levels =
+            db::scalar(tr, QStringLiteral("select count(*) from QUEST where SysQuestLevel <> :L"),
+                       {{"L", conn == def.get() ? 1 : 0}})
+                .toInt();
         tr.commit();
-        QCOMPARE(rows.join(QStringLiteral("; ")), (conn == def.get()) == (bank == QLatin1String("default")) ? stored : QString());
+        QCOMPARE(rows.join(QStringLiteral("; ")),
+                 (conn == def.get()) == (bank == QLatin1String("default")) ? stored : QString());
         QCOMPARE(levels, 0);
     }
 }
@@ -541,9 +611,11 @@ void TestImport::commandLine() {
 void TestImport::mutatedTextsStoreEveryBlockOrNothing() {
     TestDatabases dbs;
     auto bank = copyBank(dbs, QStringLiteral("pair.fdb"), QStringLiteral("bank.fdb"));
-    const QString valid = block("1|1|1", "Что?", {"1:Да", "0:Нет"}) + u'\n' + block("2 | 1 | 3", "Кто?\n\nон") +
+    const QString valid = block("1|1|1", "Что?", {"1:Да", "0:Нет"}) + u'\n' +
+                          block("2 | 1 | 3", "Кто?\n\nон") +
                           block("1|1|1", "Где?", {"0:там", "1:здесь", "0:нигде"});
-    const QStringList tokens{"/*", "*/", "/-", "-/", "0", "1", "2", "1|2|3", "1|2", "", "  ", "\t", "текст", "/ *"};
+    const QStringList tokens{"/*",    "*/",  "/-", "-/", "0",  "1",     "2",
+                             "1|2|3", "1|2", "",   "  ", "\t", "текст", "/ *"};
     const QString chars = QStringLiteral("/*-|01 \r\nяx");
     QRandomGenerator rng(20120612);
     QSet<int> seen;
@@ -568,7 +640,8 @@ void TestImport::mutatedTextsStoreEveryBlockOrNothing() {
                 break;
             case 4:
                 if (!lines.at(at).isEmpty())
-                    lines[at][rng.bounded(int(lines.at(at).size()))] = chars.at(rng.bounded(int(chars.size())));
+                    lines[at][rng.bounded(int(lines.at(at).size()))] =
+                        chars.at(rng.bounded(int(chars.size())));
                 break;
             case 5:
                 lines = lines.mid(0, at + 1);
@@ -597,11 +670,14 @@ void TestImport::mutatedTextsStoreEveryBlockOrNothing() {
             QCOMPARE(out.stored, questions);
         }
         const QByteArray where = "round " + QByteArray::number(round) + ": " + text.left(200).toUtf8();
-        QVERIFY2(count(*bank, QStringLiteral("select count(*) from QUEST")) == questsBefore + questions, where);
-        QVERIFY2(count(*bank, QStringLiteral("select count(*) from ANSWER")) == answersBefore + answers, where);
+        QVERIFY2(count(*bank, QStringLiteral("select count(*) from QUEST")) == questsBefore + questions,
+                 where);
+        QVERIFY2(count(*bank, QStringLiteral("select count(*) from ANSWER")) == answersBefore + answers,
+                 where);
     }
     // The mutations reached every way an import can end.
-    for (const auto kind : {ImportOutcome::Kind::Stored, ImportOutcome::Kind::ParseFailed, ImportOutcome::Kind::WriteFailed})
+    for (const auto kind :
+         {ImportOutcome::Kind::Stored, ImportOutcome::Kind::ParseFailed, ImportOutcome::Kind::WriteFailed})
         QVERIFY2(seen.contains(int(kind)), QByteArray::number(int(kind)));
 }
 

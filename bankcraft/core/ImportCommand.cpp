@@ -30,7 +30,9 @@ struct CommandError {
     bool usage = false;
 };
 
-CommandError usageError(const QString& text) { return {text, true}; }
+CommandError usageError(const QString& text) {
+    return {text, true};
+}
 
 // The options by name; each may be given once, as "--name value" or "--name=value".
 QMap<QString, QString> readOptions(const QStringList& args) {
@@ -67,9 +69,9 @@ struct KeyKind {
     QString table;      // TEMA
     QString codeColumn; // TemaCode
     QString levelColumn;
-    QString one;        // "тема" in "Тема с кодом ..."
-    QString many;       // "тем" in "... несколько тем"
-    QString notFound;   // "не найдена"
+    QString one;      // "тема" in "Тема с кодом ..."
+    QString many;     // "тем" in "... несколько тем"
+    QString notFound; // "не найдена"
 };
 
 const KeyKind kTemaKind{kTema,
@@ -111,7 +113,8 @@ QString describe(const KeyKind& kind, const KeyArg& arg) {
 
 // The one row that the argument names: with a level, that row; without, the only row of the code.
 std::pair<int, int> resolveKey(db::Transaction& tr, const KeyKind& kind, const KeyArg& arg) {
-    QString sql = QStringLiteral("select %1, %2 from %3 where %1 = :Code").arg(kind.codeColumn, kind.levelColumn, kind.table);
+    QString sql = QStringLiteral("select %1, %2 from %3 where %1 = :Code")
+                      .arg(kind.codeColumn, kind.levelColumn, kind.table);
     QVariantMap params{{QStringLiteral("Code"), arg.code}};
     if (arg.level) {
         sql += QStringLiteral(" and %1 = :Level").arg(kind.levelColumn);
@@ -124,9 +127,9 @@ std::pair<int, int> resolveKey(db::Transaction& tr, const KeyKind& kind, const K
         QStringList levels;
         for (const db::Row& r : rows)
             levels << QString::number(r.integer(kind.levelColumn));
-        throw CommandError{QStringLiteral("Кодом %1 обозначено несколько %2 (уровни %3); укажите уровень: %4 %1:УРОВЕНЬ")
-                               .arg(QString::number(arg.code), kind.many, levels.join(QStringLiteral(", ")),
-                                    kind.option)};
+        throw CommandError{
+            QStringLiteral("Кодом %1 обозначено несколько %2 (уровни %3); укажите уровень: %4 %1:УРОВЕНЬ")
+                .arg(QString::number(arg.code), kind.many, levels.join(QStringLiteral(", ")), kind.option)};
     }
     return {rows.first().integer(kind.codeColumn), rows.first().integer(kind.levelColumn)};
 }
@@ -134,19 +137,21 @@ std::pair<int, int> resolveKey(db::Transaction& tr, const KeyKind& kind, const K
 ImportTarget resolveTarget(db::Transaction& tr, const KeyArg& tema, const KeyArg& doc, int curLevel) {
     const auto [temaCode, temaLevel] = resolveKey(tr, kTemaKind, tema);
     const auto [docCode, docLevel] = resolveKey(tr, kDocKind, doc);
-    const QVariant linked = db::scalar(tr,
-                                       QStringLiteral("select count(*) from TemaDoc where TemaCode= :TemaCode and "
-                                                      "TemaLevel= :TemaLevel and DocCode= :DocCode and DocLevel= :DocLevel"),
-                                       {{QStringLiteral("TemaCode"), temaCode},
-                                        {QStringLiteral("TemaLevel"), temaLevel},
-                                        {QStringLiteral("DocCode"), docCode},
-                                        {QStringLiteral("DocLevel"), docLevel}});
+    const QVariant linked =
+        db::scalar(tr,
+                   QStringLiteral("select count(*) from TemaDoc where TemaCode= :TemaCode and "
+                                  "TemaLevel= :TemaLevel and DocCode= :DocCode and DocLevel= :DocLevel"),
+                   {{QStringLiteral("TemaCode"), temaCode},
+                    {QStringLiteral("TemaLevel"), temaLevel},
+                    {QStringLiteral("DocCode"), docCode},
+                    {QStringLiteral("DocLevel"), docLevel}});
     if (linked.toInt() == 0)
-        throw CommandError{QStringLiteral("Документ с кодом %1 (уровень %2) не связан с темой с кодом %3 (уровень %4)")
-                               .arg(docCode)
-                               .arg(docLevel)
-                               .arg(temaCode)
-                               .arg(temaLevel)};
+        throw CommandError{
+            QStringLiteral("Документ с кодом %1 (уровень %2) не связан с темой с кодом %3 (уровень %4)")
+                .arg(docCode)
+                .arg(docLevel)
+                .arg(temaCode)
+                .arg(temaLevel)};
     return {temaCode, temaLevel, docCode, docLevel, curLevel};
 }
 
@@ -159,7 +164,7 @@ QString readText(const QString& file) {
 
 // Puts the command's message service in place for as long as the command runs.
 class MessagesSwap {
-public:
+  public:
     MessagesSwap(AppContext& ctx, MessageService& messages) : m_ctx(ctx), m_saved(&ctx.messages()) {
         ctx.setMessages(&messages);
     }
@@ -167,7 +172,7 @@ public:
     MessagesSwap(const MessagesSwap&) = delete;
     MessagesSwap& operator=(const MessagesSwap&) = delete;
 
-private:
+  private:
     AppContext& m_ctx;
     MessageService* m_saved;
 };
@@ -197,7 +202,8 @@ int runImportCommand(AppContext& ctx, const QStringList& args, QTextStream& err)
     } catch (const CommandError& e) {
         out.print(QString(), e.usage ? e.text + QStringLiteral("\r\n") + kUsage : e.text);
     } catch (const db::Error& e) {
-        out.print(QStringLiteral("Ошибка"), QStringLiteral("Ошибка базы данных") + QStringLiteral("\r\n") + e.message());
+        out.print(QStringLiteral("Ошибка"),
+                  QStringLiteral("Ошибка базы данных") + QStringLiteral("\r\n") + e.message());
     }
     bank.close();
     return 1;

@@ -21,16 +21,19 @@ const char* const kQuest =
     ":GLAVACODE, :HELPFILE, :PARACODE, :PICTCOMMENT, :PICTFILE, :QUESTCODE, :QUESTTEXT, :RAZDCODE, "
     ":SYSQUESTCODE, :SYSQUESTLEVEL, :TEMACODE, :TEMALEVEL)";
 
-const char* const kAnswer = "insert into ANSWER (ANSCODE, ANSText, CORRECT, SYSQUESTCODE, SysQuestLevel) values "
-                            "(:ANSCODE, :ANSText, :CORRECT, :SYSQUESTCODE, :SysQuestLevel)";
+const char* const kAnswer =
+    "insert into ANSWER (ANSCODE, ANSText, CORRECT, SYSQUESTCODE, SysQuestLevel) values "
+    "(:ANSCODE, :ANSText, :CORRECT, :SYSQUESTCODE, :SysQuestLevel)";
 
 // Draws `count` values of GN_SYSQUESTCODE at once and gives the first: one step of the generator by
 // `count` is as atomic as `count` steps by one, and saves a round trip per question.
 qint64 drawQuestCodes(db::Transaction& tr, int count) {
-    const qint64 last = db::scalar(tr, QStringLiteral("select gen_id(GN_SYSQUESTCODE, cast(:Step as integer)) from "
-                                                      "rdb$database"),
-                                   {{QStringLiteral("Step"), count}})
-                            .toLongLong();
+    const qint64 last =
+        db::scalar(tr,
+                   QStringLiteral("select gen_id(GN_SYSQUESTCODE, cast(:Step as integer)) from "
+                                  "rdb$database"),
+                   {{QStringLiteral("Step"), count}})
+            .toLongLong();
     return last - count + 1;
 }
 
@@ -54,7 +57,8 @@ void ImportWriter::write(const ImportTarget& target, const ParsedQuestions& ques
                        {QStringLiteral("PICTFILE"), QString()},
                        {QStringLiteral("PICTCOMMENT"), QString()}});
         answer.bind(QStringLiteral("SysQuestLevel"), target.curLevel);
-        maxCode.bindAll({{QStringLiteral("TemaCode"), target.temaCode}, {QStringLiteral("DocCode"), target.docCode}});
+        maxCode.bindAll(
+            {{QStringLiteral("TemaCode"), target.temaCode}, {QStringLiteral("DocCode"), target.docCode}});
 
         // The largest number of each group is read once; this transaction's own inserts are the only
         // numbers the group gains meanwhile, so the next ones follow on without asking again. A

@@ -17,12 +17,12 @@ namespace bankcraft {
 // SysQuestLevel = the current level; its options are numbered 1, 2, 3 ... in their order. The
 // library link and the picture stay empty.
 class ImportWriter {
-public:
+  public:
     explicit ImportWriter(db::Connection& bank) : m_bank(bank) {}
 
     void write(const ImportTarget& target, const ParsedQuestions& questions);
 
-private:
+  private:
     db::Connection& m_bank;
 };
 

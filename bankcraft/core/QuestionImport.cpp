@@ -25,7 +25,9 @@ QString ImportOutcome::fullText() const {
     return serverText.isEmpty() ? message : message + QStringLiteral("\r\n") + serverText;
 }
 
-bool importTextIsLoaded(const QString& text) { return splitLines(text).size() >= 2; }
+bool importTextIsLoaded(const QString& text) {
+    return splitLines(text).size() >= 2;
+}
 
 ImportOutcome importQuestionText(db::Connection& bank, const ImportTarget& target, const QString& text) {
     ImportOutcome out;

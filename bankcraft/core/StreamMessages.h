@@ -9,7 +9,7 @@ namespace bankcraft {
 // caption on a line of its own, then the text), no question can be answered there and so each is
 // declined, and no file can be chosen.
 class StreamMessages : public MessageService {
-public:
+  public:
     explicit StreamMessages(QTextStream& out) : m_out(out) {}
 
     void show(const QString& caption, const QString& text, Icon) override { print(caption, text); }
@@ -29,7 +29,7 @@ public:
         m_out.flush();
     }
 
-private:
+  private:
     QTextStream& m_out;
 };
 

@@ -49,7 +49,9 @@ bool readHeader(const QString& tag, ParsedQuestion& q) {
     return true;
 }
 
-bool isTag(const QString& tag) { return tag == kOpenText || tag == kOpenBlock || tag == kCloseBlock; }
+bool isTag(const QString& tag) {
+    return tag == kOpenText || tag == kOpenBlock || tag == kCloseBlock;
+}
 
 } // namespace
 
@@ -110,8 +112,8 @@ bool TextImportParser::step(const TextLine& line) {
             return true;
         m_pending = ParsedQuestion();
         if (!readHeader(tag, m_pending))
-            return fail(QStringLiteral("Ошибка в заголовоке вопроса:") + kCrLf + u'"' + line.text + u'"' + kCrLf +
-                        QStringLiteral(" Строка ") + QString::number(m_span.line));
+            return fail(QStringLiteral("Ошибка в заголовоке вопроса:") + kCrLf + u'"' + line.text + u'"' +
+                        kCrLf + QStringLiteral(" Строка ") + QString::number(m_span.line));
         m_state = State::QuestionTextExpected;
         return true;
     }

@@ -26,13 +26,13 @@ namespace bankcraft {
 // question whose text was closed counts, with the options whose texts were closed: a text still open
 // at the end is dropped without an error, and the last block needs no closing tag.
 class TextImportParser {
-public:
+  public:
     ParseResult parse(const QString& text);
 
     // The tag form of a line: the line with every space (code 32) removed; tabs stay.
     static QString tagForm(const QString& line);
 
-private:
+  private:
     enum class State {
         BetweenBlocks = 1,
         Header,
