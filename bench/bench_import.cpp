@@ -3,6 +3,7 @@
 // imported into a fresh bank and its floor into another; the best of a few rounds counts. The import
 // should stay within 1.5 times its floor, and its cost per question should not grow with the text.
 //   bench_import [ROUNDS [SIZE...]]   (default 3 rounds of 2500 5000 10000 20000 questions)
+// The banks are made in the temporary folder: TMPDIR=/dev/shm keeps a busy disk out of the figures.
 #include "bankcraft/core/ImportBlocks.h"
 #include "bankcraft/core/QuestionImport.h"
 #include "bankcraft/core/TextImportParser.h"
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <tuple>
 
@@ -72,9 +74,7 @@ std::unique_ptr<db::Connection> freshBank(const QTemporaryDir& dir, const QStrin
 
 // The floor: the rows the import writes, numbered in memory and inserted with two prepared
 // statements in one transaction.
-qint64 insertFloor(db::Connection& conn, const bankcraft::ParsedQuestions& questions) {
-    QElapsedTimer t;
-    t.start();
+void insertFloor(db::Connection& conn, const bankcraft::ParsedQuestions& questions) {
     db::Transaction tr(conn);
     db::Statement quest(tr,
                         "insert into QUEST (DOCCODE, DOCLEVEL, GLAVACODE, HELPFILE, PARACODE, PICTCOMMENT, "
@@ -105,20 +105,37 @@ qint64 insertFloor(db::Connection& conn, const bankcraft::ParsedQuestions& quest
         }
     }
     tr.commit();
-    return t.nsecsElapsed();
 }
 
-qint64 importText(db::Connection& conn, const QString& text, int expected) {
-    QElapsedTimer t;
-    t.start();
+void importText(db::Connection& conn, const QString& text, int expected) {
     const bankcraft::ImportOutcome out = bankcraft::importQuestionText(conn, kTarget, text);
-    const qint64 ns = t.nsecsElapsed();
     if (!out.ok() || out.stored != expected) {
         std::fprintf(stderr, "import failed: %s\n", qPrintable(out.fullText()));
         std::exit(2);
     }
-    return ns;
 }
+
+qint64 cpuNow() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// The best wall-clock and processor times of the rounds. The embedded engine runs inside this
+// process, so its processor time counts too; it is the steadier figure on a busy machine.
+struct Cost {
+    qint64 wallNs = std::numeric_limits<qint64>::max();
+    qint64 cpuNs = std::numeric_limits<qint64>::max();
+
+    template <typename F> void measure(F&& work) {
+        QElapsedTimer wall;
+        const qint64 cpu = cpuNow();
+        wall.start();
+        work();
+        wallNs = std::min(wallNs, wall.nsecsElapsed());
+        cpuNs = std::min(cpuNs, cpuNow() - cpu);
+    }
+};
 
 double ms(qint64 ns) {
     return double(ns) / 1e6;
@@ -137,40 +154,42 @@ int main(int argc, char** argv) {
         sizes = {2500, 5000, 10000, 20000};
 
     QTemporaryDir dir;
-    std::printf("%8s %10s %10s %7s %12s %12s\n", "questions", "floor ms", "import ms", "ratio", "import us/q",
-                "parse ms");
+    std::printf("%9s | %9s %9s %6s | %9s %9s %6s | %11s %8s\n", "questions", "floor ms", "import ms", "ratio",
+                "floor cpu", "impt cpu", "ratio", "import us/q", "parse ms");
     bool withinLimit = true;
     QList<double> perQuestion;
     int bankNo = 0;
     for (const int n : sizes) {
         const QString text = generateText(n);
-        QElapsedTimer parseTimer;
-        parseTimer.start();
-        const bankcraft::ParsedQuestions questions = bankcraft::TextImportParser().parse(text).questions;
-        const qint64 parseNs = parseTimer.nsecsElapsed();
-        qint64 floorNs = std::numeric_limits<qint64>::max();
-        qint64 importNs = std::numeric_limits<qint64>::max();
+        bankcraft::ParsedQuestions questions;
+        Cost parse;
+        for (int r = 0; r < rounds; ++r)
+            parse.measure([&] { questions = bankcraft::TextImportParser().parse(text).questions; });
+        Cost floor;
+        Cost import;
         for (int r = 0; r < rounds; ++r) {
             // Alternate which one runs first, so that neither always meets a warmer cache.
             for (int which = 0; which < 2; ++which) {
                 auto conn = freshBank(dir, QStringLiteral("bank%1.fdb").arg(++bankNo));
                 if ((which + r) % 2 == 0)
-                    floorNs = std::min(floorNs, insertFloor(*conn, questions));
+                    floor.measure([&] { insertFloor(*conn, questions); });
                 else
-                    importNs = std::min(importNs, importText(*conn, text, n));
-                conn->drop();
-            }
+                    import.measure([&] { importText(*conn, text, n);
+            });
+            conn->drop();
         }
-        const double ratio = double(importNs) / double(floorNs);
-        perQuestion << double(importNs) / 1e3 / n;
-        std::printf("%8d %10.1f %10.1f %7.2f %12.1f %12.1f\n", n, ms(floorNs), ms(importNs), ratio,
-                    perQuestion.last(), ms(parseNs));
-        withinLimit = withinLimit && ratio <= kRatioLimit;
     }
-    const auto [lo, hi] = std::minmax_element(perQuestion.cbegin(), perQuestion.cend());
-    std::printf("import cost per question: from %.1f to %.1f us (largest / smallest %.2f)\n", *lo, *hi,
-                *hi / *lo);
-    std::printf("import within %.1fx of the floor at every size: %s\n", kRatioLimit,
-                withinLimit ? "yes" : "NO");
-    return withinLimit ? 0 : 1;
+    const double wallRatio = double(import.wallNs) / double(floor.wallNs);
+    const double cpuRatio = double(import.cpuNs) / double(floor.cpuNs);
+    perQuestion << double(import.wallNs) / 1e3 / n;
+    std::printf("%9d | %9.1f %9.1f %6.2f | %9.1f %9.1f %6.2f | %11.1f %8.1f\n", n, ms(floor.wallNs),
+                ms(import.wallNs), wallRatio, ms(floor.cpuNs), ms(import.cpuNs), cpuRatio, perQuestion.last(),
+                ms(parse.wallNs));
+    withinLimit = withinLimit && wallRatio <= kRatioLimit;
+}
+const auto [lo, hi] = std::minmax_element(perQuestion.cbegin(), perQuestion.cend());
+std::printf("import cost per question: from %.1f to %.1f us (largest / smallest %.2f)\n", *lo, *hi,
+            *hi / *lo);
+std::printf("import within %.1fx of the floor at every size: %s\n", kRatioLimit, withinLimit ? "yes" : "NO");
+return withinLimit ? 0 : 1;
 }

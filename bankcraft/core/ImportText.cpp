@@ -35,22 +35,18 @@ QString decodeImportFile(const QByteArray& bytes, bool* utf8) {
     return text;
 }
 
-QList<TextLine> splitLines(const QString& text) {
-    QList<TextLine> lines;
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines.append({text.mid(start, i - start), int(start)});
-        if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines.append({text.mid(start), int(start)});
-    return lines;
+bool LineReader::next(TextLine& line) {
+    const qsizetype n = m_text.size();
+    if (m_pos >= n)
+        return false;
+    qsizetype end = m_pos;
+    while (end < n && m_text.at(end) != u'\r' && m_text.at(end) != u'\n')
+        ++end;
+    line = {QStringView(m_text).mid(m_pos, end - m_pos), int(m_pos)};
+    m_pos = end < n ? end + 1 : end;
+    if (end < n && m_text.at(end) == u'\r' && m_pos < n && m_text.at(m_pos) == u'\n')
+        ++m_pos;
+    return true;
 }
 
 } // namespace bankcraft

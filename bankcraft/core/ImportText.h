@@ -12,12 +12,21 @@ QString decodeImportFile(const QByteArray& bytes, bool* utf8 = nullptr);
 
 // One line of a text, without its line break, and where it starts in the text.
 struct TextLine {
-    QString text;
+    QStringView text;
     int offset = 0;
 };
 
-// The lines of a text: CR LF, a lone CR and a lone LF each end a line. A break at the very end does
-// not begin another line, so an empty text has no line and "a\n" has one.
-QList<TextLine> splitLines(const QString& text);
+// Reads a text line by line: CR LF, a lone CR and a lone LF each end a line. A break at the very end
+// does not begin another line, so an empty text has no line and "a\n" has one. The lines are views
+// into the text, which must outlive them.
+class LineReader {
+  public:
+    explicit LineReader(const QString& text) : m_text(text) {}
+    bool next(TextLine& line);
+
+  private:
+    const QString& m_text;
+    qsizetype m_pos = 0;
+};
 
 } // namespace bankcraft

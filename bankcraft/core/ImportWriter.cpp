@@ -15,11 +15,12 @@ const char* const kMaxQuestCode =
     "Select  MAX(QuestCode) as mQCode from Quest where TemaCode= :TemaCode AND DocCode= :DocCode and "
     "RazdCode=:RazdCode and GlavaCode=:GlavaCode and ParaCode=:ParaCode";
 
+// The library link and the picture's extension and comment of an imported question are empty.
 const char* const kQuest =
     "insert into QUEST (DOCCODE, DOCLEVEL, GLAVACODE, HELPFILE, PARACODE, PICTCOMMENT, PICTFILE, QUESTCODE, "
     "QUESTTEXT, RAZDCODE, SYSQUESTCODE, SYSQUESTLEVEL, TEMACODE, TEMALEVEL) values (:DOCCODE, :DOCLEVEL, "
-    ":GLAVACODE, :HELPFILE, :PARACODE, :PICTCOMMENT, :PICTFILE, :QUESTCODE, :QUESTTEXT, :RAZDCODE, "
-    ":SYSQUESTCODE, :SYSQUESTLEVEL, :TEMACODE, :TEMALEVEL)";
+    ":GLAVACODE, '', :PARACODE, '', '', :QUESTCODE, :QUESTTEXT, :RAZDCODE, :SYSQUESTCODE, :SYSQUESTLEVEL, "
+    ":TEMACODE, :TEMALEVEL)";
 
 const char* const kAnswer =
     "insert into ANSWER (ANSCODE, ANSText, CORRECT, SYSQUESTCODE, SysQuestLevel) values "
@@ -52,10 +53,7 @@ void ImportWriter::write(const ImportTarget& target, const ParsedQuestions& ques
                        {QStringLiteral("TEMALEVEL"), target.temaLevel},
                        {QStringLiteral("DOCCODE"), target.docCode},
                        {QStringLiteral("DOCLEVEL"), target.docLevel},
-                       {QStringLiteral("SYSQUESTLEVEL"), target.curLevel},
-                       {QStringLiteral("HELPFILE"), QString()},
-                       {QStringLiteral("PICTFILE"), QString()},
-                       {QStringLiteral("PICTCOMMENT"), QString()}});
+                       {QStringLiteral("SYSQUESTLEVEL"), target.curLevel}});
         answer.bind(QStringLiteral("SysQuestLevel"), target.curLevel);
         maxCode.bindAll(
             {{QStringLiteral("TemaCode"), target.temaCode}, {QStringLiteral("DocCode"), target.docCode}});

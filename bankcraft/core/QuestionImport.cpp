@@ -1,5 +1,6 @@
 #include "bankcraft/core/QuestionImport.h"
 
+#include "bankcraft/core/ImportText.h"
 #include "bankcraft/core/ImportWriter.h"
 #include "bankcraft/core/TextImportParser.h"
 
@@ -26,7 +27,9 @@ QString ImportOutcome::fullText() const {
 }
 
 bool importTextIsLoaded(const QString& text) {
-    return splitLines(text).size() >= 2;
+    LineReader lines(text);
+    TextLine line;
+    return lines.next(line) && lines.next(line);
 }
 
 ImportOutcome importQuestionText(db::Connection& bank, const ImportTarget& target, const QString& text) {

@@ -55,10 +55,11 @@ bool isTag(const QString& tag) {
 
 } // namespace
 
-QString TextImportParser::tagForm(const QString& line) {
-    QString tag = line;
-    tag.remove(u' ');
-    return tag;
+void TextImportParser::readTagForm(QStringView line) {
+    m_tag.clear();
+    for (const QChar c : line)
+        if (c != u' ')
+            m_tag += c;
 }
 
 ParseResult TextImportParser::parse(const QString& text) {
@@ -67,10 +68,11 @@ ParseResult TextImportParser::parse(const QString& text) {
     m_marker = 0;
     m_questions.clear();
     ParseResult result;
-    const QList<TextLine> lines = splitLines(text);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        m_span = {int(i + 1), lines.at(i).offset, int(lines.at(i).text.size())};
-        if (!step(lines.at(i))) {
+    LineReader lines(text);
+    TextLine line;
+    for (int number = 1; lines.next(line); ++number) {
+        m_span = {number, line.offset, int(line.text.size())};
+        if (!step(line)) {
             m_questions.clear();
             result.error = m_error;
             return result;
@@ -90,14 +92,15 @@ bool TextImportParser::failAt(const QString& what) {
     return fail(what + kCrLf + QStringLiteral("Строка ") + QString::number(m_span.line));
 }
 
-void TextImportParser::collect(const QString& line) {
+void TextImportParser::collect(QStringView line) {
     if (!m_collected.isEmpty())
         m_collected += kCrLf;
     m_collected += line;
 }
 
 bool TextImportParser::step(const TextLine& line) {
-    const QString tag = tagForm(line.text);
+    readTagForm(line.text);
+    const QString& tag = m_tag;
     const bool blank = tag.isEmpty();
     switch (m_state) {
     case State::BetweenBlocks:
@@ -112,8 +115,8 @@ bool TextImportParser::step(const TextLine& line) {
             return true;
         m_pending = ParsedQuestion();
         if (!readHeader(tag, m_pending))
-            return fail(QStringLiteral("Ошибка в заголовоке вопроса:") + kCrLf + u'"' + line.text + u'"' +
-                        kCrLf + QStringLiteral(" Строка ") + QString::number(m_span.line));
+            return fail(QStringLiteral("Ошибка в заголовоке вопроса:") + kCrLf + u'"' + line.text.toString() +
+                        u'"' + kCrLf + QStringLiteral(" Строка ") + QString::number(m_span.line));
         m_state = State::QuestionTextExpected;
         return true;
     }

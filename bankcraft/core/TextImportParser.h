@@ -29,9 +29,6 @@ class TextImportParser {
   public:
     ParseResult parse(const QString& text);
 
-    // The tag form of a line: the line with every space (code 32) removed; tabs stay.
-    static QString tagForm(const QString& line);
-
   private:
     enum class State {
         BetweenBlocks = 1,
@@ -47,10 +44,13 @@ class TextImportParser {
     bool step(const TextLine& line);
     bool fail(const QString& message);
     bool failAt(const QString& what);
-    void collect(const QString& line);
+    void collect(QStringView line);
+    // The tag form of a line into m_tag: the line with every space (code 32) removed; tabs stay.
+    void readTagForm(QStringView line);
 
     State m_state = State::BetweenBlocks;
     TextSpan m_span;
+    QString m_tag;
     QString m_collected;
     int m_marker = 0;
     ParsedQuestion m_pending; // the block's question until its text is closed
