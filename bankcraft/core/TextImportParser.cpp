@@ -101,77 +101,66 @@ void TextImportParser::collect(QStringView line) {
 bool TextImportParser::step(const TextLine& line) {
     readTagForm(line.text);
     const QString& tag = m_tag;
-    const bool blank = tag.isEmpty();
+    const bool inText = m_state == State::QuestionText || m_state == State::AnswerText;
+    // Blank lines stand freely between the parts of a block; inside a text they belong to it.
+    if (tag.isEmpty() && !inText)
+        return true;
     switch (m_state) {
     case State::BetweenBlocks:
-        if (blank)
-            return true;
         if (tag != kOpenBlock)
             return failAt(QStringLiteral("Не могу найти начало тестового задания"));
         m_state = State::Header;
         return true;
-    case State::Header: {
-        if (blank)
-            return true;
+    case State::Header:
         m_pending = ParsedQuestion();
         if (!readHeader(tag, m_pending))
             return fail(QStringLiteral("Ошибка в заголовоке вопроса:") + kCrLf + u'"' + line.text.toString() +
                         u'"' + kCrLf + QStringLiteral(" Строка ") + QString::number(m_span.line));
         m_state = State::QuestionTextExpected;
         return true;
-    }
     case State::QuestionTextExpected:
-        if (blank)
-            return true;
+    case State::AnswerTextExpected: {
+        const bool question = m_state == State::QuestionTextExpected;
         if (tag != kOpenText)
-            return failAt(QStringLiteral("Не могу найти начало текста вопроса"));
+            return failAt(question ? QStringLiteral("Не могу найти начало текста вопроса")
+                                   : QStringLiteral("Не могу найти начало текста ответа"));
         m_collected.clear();
-        m_state = State::QuestionText;
+        m_state = question ? State::QuestionText : State::AnswerText;
         return true;
+    }
     case State::QuestionText:
+    case State::AnswerText: {
+        const bool question = m_state == State::QuestionText;
         if (isTag(tag))
-            return failAt(QStringLiteral("Не найден закрывающий тег текста вопроса"));
-        if (tag == kCloseText) {
+            return failAt(question ? QStringLiteral("Не найден закрывающий тег текста вопроса")
+                                   : QStringLiteral("Не найден закрывающий тег текста ответа"));
+        if (tag != kCloseText) {
+            collect(line.text);
+            return true;
+        }
+        if (question) {
             // The question counts from here on, whether or not its options follow.
             m_pending.text = m_collected;
             m_questions.append(m_pending);
-            m_state = State::Answers;
         } else {
-            collect(line.text);
+            m_questions.last().answers.append({m_collected, m_marker});
         }
+        m_state = State::Answers;
         return true;
+    }
     case State::Answers:
-        if (blank)
-            return true;
         if (tag == QLatin1String("0") || tag == QLatin1String("1")) {
             m_marker = tag == QLatin1String("1") ? 1 : 0;
             m_state = State::AnswerTextExpected;
-        } else if (tag == kCloseBlock) {
-            m_state = State::BetweenBlocks;
-        } else if (tag == kOpenBlock) {
-            return failAt(QStringLiteral("Не найден закрывающий тег текстового задания"));
-        } else {
-            return failAt(QStringLiteral("Не могу найти признак правильности для варианта ответа"));
-        }
-        return true;
-    case State::AnswerTextExpected:
-        if (blank)
             return true;
-        if (tag != kOpenText)
-            return failAt(QStringLiteral("Не могу найти начало текста ответа"));
-        m_collected.clear();
-        m_state = State::AnswerText;
-        return true;
-    case State::AnswerText:
-        if (isTag(tag))
-            return failAt(QStringLiteral("Не найден закрывающий тег текста ответа"));
-        if (tag == kCloseText) {
-            m_questions.last().answers.append({m_collected, m_marker});
-            m_state = State::Answers;
-        } else {
-            collect(line.text);
         }
-        return true;
+        if (tag == kCloseBlock) {
+            m_state = State::BetweenBlocks;
+            return true;
+        }
+        if (tag == kOpenBlock)
+            return failAt(QStringLiteral("Не найден закрывающий тег текстового задания"));
+        return failAt(QStringLiteral("Не могу найти признак правильности для варианта ответа"));
     }
     return true;
 }
