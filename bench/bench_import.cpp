@@ -2,7 +2,7 @@
 // the same run: the same rows inserted with prepared statements in one transaction. Each size is
 // imported into a fresh bank and its floor into another; the best of a few rounds counts. The import
 // should stay within 1.5 times its floor, and its cost per question should not grow with the text.
-//   bench_import [ROUNDS [SIZE...]]   (default 3 rounds of 2500 5000 10000 20000 questions)
+//   bench_import [ROUNDS [SIZE...]]   (default 5 rounds of 2500 5000 10000 20000 questions)
 // The banks are made in the temporary folder: TMPDIR=/dev/shm keeps a busy disk out of the figures.
 #include "bankcraft/core/ImportBlocks.h"
 #include "bankcraft/core/QuestionImport.h"
@@ -122,7 +122,9 @@ qint64 cpuNow() {
 }
 
 // The best wall-clock and processor times of the rounds. The embedded engine runs inside this
-// process, so its processor time counts too; it is the steadier figure on a busy machine.
+// process, so its processor time counts too: with the banks on a memory disk it is all the work
+// there is, and unlike the wall clock it does not swing with what else the machine is doing. The
+// verdict is taken on it; the wall clock is shown beside it.
 struct Cost {
     qint64 wallNs = std::numeric_limits<qint64>::max();
     qint64 cpuNs = std::numeric_limits<qint64>::max();
@@ -146,7 +148,7 @@ double ms(qint64 ns) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    const int rounds = args.isEmpty() ? 3 : qMax(1, args.first().toInt());
+    const int rounds = args.isEmpty() ? 5 : qMax(1, args.first().toInt());
     QList<int> sizes;
     for (const QString& a : args.mid(1))
         sizes << a.toInt();
@@ -154,8 +156,8 @@ int main(int argc, char** argv) {
         sizes = {2500, 5000, 10000, 20000};
 
     QTemporaryDir dir;
-    std::printf("%9s | %9s %9s %6s | %9s %9s %6s | %11s %8s\n", "questions", "floor ms", "import ms", "ratio",
-                "floor cpu", "impt cpu", "ratio", "import us/q", "parse ms");
+    std::printf("%9s | %9s %9s %6s | %9s %9s %6s | %8s %8s\n", "questions", "floor ms", "import ms", "ratio",
+                "floor cpu", "impt cpu", "ratio", "cpu us/q", "parse ms");
     bool withinLimit = true;
     QList<double> perQuestion;
     int bankNo = 0;
@@ -166,7 +168,7 @@ int main(int argc, char** argv) {
         for (int r = 0; r < rounds; ++r)
             parse.measure([&] { questions = bankcraft::TextImportParser().parse(text).questions; });
         Cost floor;
-        Cost import;
+        Cost imported;
         for (int r = 0; r < rounds; ++r) {
             // Alternate which one runs first, so that neither always meets a warmer cache.
             for (int which = 0; which < 2; ++which) {
@@ -174,22 +176,22 @@ int main(int argc, char** argv) {
                 if ((which + r) % 2 == 0)
                     floor.measure([&] { insertFloor(*conn, questions); });
                 else
-                    import.measure([&] { importText(*conn, text, n);
-            });
-            conn->drop();
+                    imported.measure([&] { importText(*conn, text, n); });
+                conn->drop();
+            }
         }
+        const double wallRatio = double(imported.wallNs) / double(floor.wallNs);
+        const double cpuRatio = double(imported.cpuNs) / double(floor.cpuNs);
+        perQuestion << double(imported.cpuNs) / 1e3 / n;
+        std::printf("%9d | %9.1f %9.1f %6.2f | %9.1f %9.1f %6.2f | %8.1f %8.1f\n", n, ms(floor.wallNs),
+                    ms(imported.wallNs), wallRatio, ms(floor.cpuNs), ms(imported.cpuNs), cpuRatio,
+                    perQuestion.last(), ms(parse.wallNs));
+        withinLimit = withinLimit && cpuRatio <= kRatioLimit;
     }
-    const double wallRatio = double(import.wallNs) / double(floor.wallNs);
-    const double cpuRatio = double(import.cpuNs) / double(floor.cpuNs);
-    perQuestion << double(import.wallNs) / 1e3 / n;
-    std::printf("%9d | %9.1f %9.1f %6.2f | %9.1f %9.1f %6.2f | %11.1f %8.1f\n", n, ms(floor.wallNs),
-                ms(import.wallNs), wallRatio, ms(floor.cpuNs), ms(import.cpuNs), cpuRatio, perQuestion.last(),
-                ms(parse.wallNs));
-    withinLimit = withinLimit && wallRatio <= kRatioLimit;
-}
-const auto [lo, hi] = std::minmax_element(perQuestion.cbegin(), perQuestion.cend());
-std::printf("import cost per question: from %.1f to %.1f us (largest / smallest %.2f)\n", *lo, *hi,
-            *hi / *lo);
-std::printf("import within %.1fx of the floor at every size: %s\n", kRatioLimit, withinLimit ? "yes" : "NO");
-return withinLimit ? 0 : 1;
+    const auto [lo, hi] = std::minmax_element(perQuestion.cbegin(), perQuestion.cend());
+    std::printf("import processor time per question: from %.1f to %.1f us (largest / smallest %.2f)\n", *lo,
+                *hi, *hi / *lo);
+    std::printf("import within %.1fx of the floor's processor time at every size: %s\n", kRatioLimit,
+                withinLimit ? "yes" : "NO");
+    return withinLimit ? 0 : 1;
 }
