@@ -17,6 +17,8 @@ namespace bankcraft {
 // like one loaded into the editor's panel and imported as "Внести в БД" does: all or nothing.
 // Every message goes to `err` in Russian; the result is the exit code, 0 when the text was stored
 // and 1 on any error (nothing stored then). Needs no window and no display.
+// `ctx` is bankcraft's context with a message service (any): the command puts its own, which writes
+// to `err`, in its place while it runs, and closes the bank connection when it ends.
 int runImportCommand(AppContext& ctx, const QStringList& args, QTextStream& err);
 
 } // namespace bankcraft

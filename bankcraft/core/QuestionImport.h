@@ -34,8 +34,10 @@ struct ImportOutcome {
 bool importTextIsLoaded(const QString& text);
 
 // Parses the text and stores its questions into the pair of `target` on `bank` in one transaction of
-// the writer's own: all or nothing. The caller shows the outcome's message; the editor also selects
-// `span` after a parse error and re-reads its lists after every kind but NoText.
+// the writer's own: all or nothing. The whole text is parsed before the database is touched. The
+// caller shows the outcome's message (fullText(), caption and icon); the editor also selects `span`
+// in its panel after a parse error (offsets are positions in `text` as given) and re-reads its lists
+// after every kind but NoText.
 ImportOutcome importQuestionText(db::Connection& bank, const ImportTarget& target, const QString& text);
 
 } // namespace bankcraft
