@@ -1,1 +1,3 @@
 # Benchmarks of bankcraft (included from bench/CMakeLists.txt).
+add_executable(bench_import bench_import.cpp)
+target_link_libraries(bench_import PRIVATE bankcraft_import)

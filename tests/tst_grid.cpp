@@ -62,7 +62,9 @@ void TestGrid::init() {
     db::exec(tr, ins, {{"C", 1}, {"L", 1}, {"N", "Пожарная безопасность"}});
     db::exec(tr, ins, {{"C", 2}, {"L", 1}, {"N", "Аптечка и первая помощь"}});
     for (int q = 1; q <= 3; ++q)
-        db::exec(tr, "insert into QUEST (SysQuestCode, SysQuestLevel, TemaCode, TemaLevel) values (:Q, 0, 2, 1)",
+        db::exec(tr,
+                 "insert into QUEST (SysQuestCode, SysQuestLevel, TemaCode, TemaLevel, QuestCode) values (:Q, 0, 2, "
+                 "1, :Q)",
                  {{"Q", q}});
     db::exec(tr, "SET GENERATOR GN_TEMACODE TO 3");
     tr.commit();

@@ -159,7 +159,7 @@ class TstSearch : public QObject {
             db::exec(
                 tr,
                 "insert into Quest (SysQuestCode, SysQuestLevel, TemaCode, TemaLevel, DocCode, DocLevel, "
-                "QuestText) values (:C, 0, :T, 0, :D, 0, :Q)",
+                "QuestCode, QuestText) values (:C, 0, :T, 0, :D, 0, :C, :Q)",
                 {{"C", code}, {"T", topic}, {"D", doc}, {"Q", text}});
         };
         quest(100, 1, 10, QStringLiteral("Какое напряжение опасно?"));

@@ -60,10 +60,11 @@ class BankRows {
         db::exec(
             m_tr,
             "insert into QUEST (SysQuestCode, SysQuestLevel, TemaCode, TemaLevel, DocCode, DocLevel, "
-            "QuestText, HelpFile, PictFile, PictComment, PictBody) values (:C, :L, :T, :TL, :D, :DL, :Text, "
-            ":Help, :PF, :PC, :PB)",
+            "QuestCode, QuestText, HelpFile, PictFile, PictComment, PictBody) values (:C, :L, :T, :TL, :D, :DL, "
+            ":N, :Text, :Help, :PF, :PC, :PB)",
             {{"C", code},
              {"L", level},
+             {"N", code * 100 + level}, // a number of its own in its pair, as the bank requires
              {"T", tema},
              {"TL", temaLevel},
              {"D", doc},
