@@ -148,6 +148,7 @@ class TstTesting : public QObject {
             new TfmTesting(*m_ctx, m_tc, QDateTime(QDate(2024, 3, 11), QTime(9, 30)), QDate(2024, 9, 6));
         w->setRandomSource(std::make_unique<SeededRandom>(20240311));
         w->setManualClock(manualClock);
+        w->setTimeUpNotice(0);
         w->setModalRunner([this, w](QDialog& d) {
             auto* viewer = qobject_cast<protocols::TfmProtView*>(&d);
             m_viewed << Viewed{viewer ? viewer->mode() : protocols::TfmProtView::Mode::Full,
@@ -188,6 +189,8 @@ class TstTesting : public QObject {
         m_msgs = HookedMessages();
         m_viewed.clear();
         m_tmp = std::make_unique<QTemporaryDir>();
+        // Each test has journals of its own.
+        qputenv("ZELV_RUN_JOURNALS", QDir(m_tmp->path()).filePath("runs").toUtf8());
         m_prot = m_dbs.createProt(QStringLiteral("testing-prot%1.fdb").arg(++m_n));
         m_ctx = std::make_unique<AppContext>(ProgramKind::Testdesk, m_tmp->path(), m_tmp->path(),
                                              QDir(m_tmp->path()).filePath("program.INI"), &m_msgs);

@@ -7,9 +7,11 @@
 #include "protocols/TfmPersList.h"
 #include "protocols/TfmProtList.h"
 #include "testdesk/core/ContextChoices.h"
+#include "testdesk/core/RunJournal.h"
 #include "testdesk/core/Tdm.h"
 #include "testdesk/ui/TfmLessons.h"
 #include "testdesk/ui/TfmProgList.h"
+#include "testdesk/ui/TfmRunList.h"
 #include "testdesk/ui/TfmTestType.h"
 
 #include <QMenu>
@@ -39,6 +41,9 @@ TfmMain::TfmMain(AppContext& ctx, Tdm& dm, QWidget* parent)
             this, [this] { withBank(&TfmMain::personnelRequested); });
     connect(addMenuAction(lists, QStringLiteral("nTestType"), QStringLiteral("Типы тестирования")),
             &QAction::triggered, this, [this] { withBank(&TfmMain::testTypesRequested); });
+    QMenu* runs = addMenuBeforeSettings(QStringLiteral("nProtocols"), QStringLiteral("Протоколы"));
+    connect(addMenuAction(runs, QStringLiteral("nUnrecorded"), QStringLiteral("Незаписанные протоколы")),
+            &QAction::triggered, this, &TfmMain::showUnrecordedRuns);
     connect(this, &TfmMain::compositionRequested, this, &TfmMain::showComposition);
     connect(this, &TfmMain::personnelRequested, this, [this] { choosePerson(this); });
     connect(this, &TfmMain::testTypesRequested, this, [this] { chooseTestType(this); });
@@ -66,6 +71,23 @@ void TfmMain::showComposition() {
         window->setWindowTitle(QStringLiteral("Формирование теста"));
         window->setModalRunner(m_runner);
         return window;
+    });
+}
+
+void TfmMain::offerUnrecordedRuns() {
+    if (!RunJournal::pending(RunJournal::defaultDirectory()).isEmpty())
+        showUnrecordedRuns();
+}
+
+void TfmMain::showUnrecordedRuns() {
+    if (TfmRunList* open = TfmRunList::instance()) {
+        open->raise();
+        return;
+    }
+    showModal([this] {
+        auto* list = new TfmRunList(context(), m_dm.testContext(), this);
+        list->setModalRunner(m_runner);
+        return list;
     });
 }
 
