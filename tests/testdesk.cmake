@@ -1,1 +1,2 @@
 # Tests of testdesk (included from tests/CMakeLists.txt; zelv_add_test is defined there).
+zelv_add_test(tst_runjournal tst_runjournal.cpp LIBS testdesk_ui)
