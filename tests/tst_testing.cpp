@@ -188,6 +188,22 @@ class TstTesting : public QObject {
         return w;
     }
 
+    // The protocol database refuses every row of `table` ("protocol write refused") until the FAULT
+    // row is deleted through the transaction returned.
+    db::Transaction& refuseWritesTo(const QString& table) {
+        db::Transaction& setup = m_prot->defaultTransaction();
+        db::exec(setup, "CREATE EXCEPTION PROT_FAULT 'protocol write refused'");
+        db::exec(setup, "CREATE TABLE FAULT (ON_ INTEGER)");
+        setup.commit();
+        db::exec(setup, QStringLiteral("CREATE TRIGGER FAULT_TRG FOR %1 BEFORE INSERT AS BEGIN IF (EXISTS (SELECT * "
+                                       "FROM FAULT)) THEN EXCEPTION PROT_FAULT; END")
+                            .arg(table));
+        setup.commit();
+        db::exec(setup, "insert into FAULT (ON_) values (1)");
+        setup.commit();
+        return setup;
+    }
+
     QPointer<TfmTesting> started(bool manualClock = true) {
         QPointer<TfmTesting> w = run(manualClock);
         if (!QTest::qWaitFor([&] { return !w || w->state() != TfmTesting::State::NotStarted; }))
@@ -509,16 +525,7 @@ class TstTesting : public QObject {
     // A write the database refuses leaves no protocol, keeps the window with every answer (which can no
     // longer be changed), and "Конец тестирования" writes again without asking.
     void refusedWriteKeepsEveryAnswerAndEndingAgainWrites() {
-        db::Transaction& setup = m_prot->defaultTransaction();
-        db::exec(setup, "CREATE EXCEPTION PROT_FAULT 'protocol write refused'");
-        db::exec(setup, "CREATE TABLE FAULT (ON_ INTEGER)");
-        setup.commit();
-        db::exec(setup,
-                 "CREATE TRIGGER FAULT_TRG FOR PROTANS BEFORE INSERT AS BEGIN IF (EXISTS (SELECT * FROM "
-                 "FAULT)) THEN EXCEPTION PROT_FAULT; END");
-        setup.commit();
-        db::exec(setup, "insert into FAULT (ON_) values (1)");
-        setup.commit();
+        db::Transaction& setup = refuseWritesTo("PROTANS");
 
         QPointer<TfmTesting> w = started();
         chooseCorrect(w);
@@ -715,16 +722,7 @@ class TstTesting : public QObject {
     // When the protocol cannot be written, "Записать позже" closes the window and leaves the finished
     // run in its journal; the list of unrecorded protocols records it once the database takes it.
     void writeLaterLeavesTheRunForTheListToRecord() {
-        db::Transaction& setup = m_prot->defaultTransaction();
-        db::exec(setup, "CREATE EXCEPTION PROT_FAULT 'protocol write refused'");
-        db::exec(setup, "CREATE TABLE FAULT (ON_ INTEGER)");
-        setup.commit();
-        db::exec(setup,
-                 "CREATE TRIGGER FAULT_TRG FOR PROTQUEST BEFORE INSERT AS BEGIN IF (EXISTS (SELECT * FROM "
-                 "FAULT)) THEN EXCEPTION PROT_FAULT; END");
-        setup.commit();
-        db::exec(setup, "insert into FAULT (ON_) values (1)");
-        setup.commit();
+        db::Transaction& setup = refuseWritesTo("PROTQUEST");
 
         QPointer<TfmTesting> w = started();
         auto* later = w->findChild<QPushButton*>("bWriteLater");
