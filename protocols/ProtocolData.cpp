@@ -1,5 +1,7 @@
 #include "protocols/ProtocolData.h"
 
+#include "RussianText.h"
+
 #include "Row.h"
 #include "Statement.h"
 #include "Transaction.h"
@@ -118,6 +120,22 @@ QString value(const QVariant& value) {
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
         return number(value.toDouble());
     return value.toString();
+}
+
+QString markMeaning(const ProtocolHeader& header) {
+    if (header.mark.isNull() || !header.mark.isValid())
+        return {};
+    const double mark = header.mark.toDouble();
+    if (header.testType == 2 || header.testType == 3)
+        // A number written with a decimal comma takes "балла", whatever its digits.
+        return ru::number(mark, 2) + QStringLiteral(" балла из ") +
+               ru::number(header.correct * header.questCnt, 2);
+    static const QStringList names = {QStringLiteral("неудовлетворительно"), QStringLiteral("удовлетворительно"),
+                                      QStringLiteral("хорошо"), QStringLiteral("отлично")};
+    const int whole = int(std::lround(mark));
+    if (whole < 2 || whole > 5 || whole != mark)
+        return number(mark);
+    return QString::number(whole) + QStringLiteral(" — ") + names.at(whole - 2);
 }
 
 } // namespace Format

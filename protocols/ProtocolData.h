@@ -121,6 +121,10 @@ QString mark(const QVariant& mark);
 // The result field's text when it is too long to read (nine characters or more): four significant
 // digits in fixed notation with two decimals.
 QString longMark(const QVariant& mark);
+// What the result means, in words: under the mark scale (type 1) the mark and its name
+// ("2 — неудовлетворительно"), under the point scales the points out of the most the test could give,
+// CORRECT × QUESTCNT ("7,92 балла из 10,00"). Empty without a result.
+QString markMeaning(const ProtocolHeader& header);
 // A date and time of the data: the date, and the time of day when it is not midnight.
 QString dateTime(const QVariant& value);
 // A count or minutes of the data: a floating value is written as a plain number.

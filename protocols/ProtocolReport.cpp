@@ -1,5 +1,6 @@
 #include "protocols/ProtocolReport.h"
 
+#include "RussianText.h"
 #include "Transaction.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -20,6 +21,8 @@ using namespace ReportGeometry;
 
 // The format property that tells the parts of the printout apart.
 constexpr int PartProperty = QTextFormat::UserProperty + 1;
+// The document property with the employee's name for the pages' heading lines.
+constexpr char kEmployeeProperty[] = "reportEmployee";
 
 const QString kLineBreak = QStringLiteral("\r\n");
 
@@ -204,6 +207,7 @@ struct ProtocolReport::Impl {
     int lastTemaCode = -1;
     int lastTemaLevel = -1;
 
+    bool withPoints() const { return header.testType != 1; }
     void title();
     void headerBlock();
     void topicHeadings();
@@ -213,11 +217,20 @@ struct ProtocolReport::Impl {
 };
 
 void ProtocolReport::Impl::title() {
+    // The first paragraph is the first page's heading line, filled in when the pages are laid out.
     QTextCursor c(doc.get());
+    QTextBlockFormat heading;
+    heading.setProperty(PartProperty, int(ReportPart::PageHeader));
+    c.setBlockFormat(heading);
+    c.insertBlock();
     QTextBlockFormat bf;
     bf.setAlignment(Qt::AlignHCenter);
     c.setBlockFormat(bf);
-    c.insertText(QStringLiteral("ПРОТОКОЛ"), boldFormat());
+    c.insertText(QStringLiteral("ПРОТОКОЛ № %1").arg(header.protCode), boldFormat());
+    if (!header.testName.isEmpty()) {
+        c.insertBlock(bf);
+        writePlain(c, header.testName, boldFormat());
+    }
 }
 
 void ProtocolReport::Impl::headerBlock() {
@@ -228,7 +241,7 @@ void ProtocolReport::Impl::headerBlock() {
         {QStringLiteral("Должность"), h.postName},
         {QStringLiteral("Место работы"), h.firmName},
         {QStringLiteral("Результат"), QString()}, // the result is known once every question is counted
-        {QStringLiteral("Время тестирования"), Format::value(h.testTime)},
+        {QStringLiteral("Время тестирования"), Format::value(h.testTime) + QStringLiteral(" мин.")},
         {options.showNextDate ? QStringLiteral("Следующая проверка") : QString(),
          options.showNextDate ? Format::dateTime(h.nextDate) : QString()},
         {options.cardSet ? QStringLiteral("Билет") : QStringLiteral("Программа"), h.progName},
@@ -244,15 +257,19 @@ void ProtocolReport::Impl::headerBlock() {
 }
 
 void ProtocolReport::Impl::topicHeadings() {
+    // The mark scale earns no points: its table has no points column, and the topics take the room.
+    const bool points = withPoints();
     topicTable = appendTable(
         *doc, 1,
-        tableFormat(ReportPart::Topics, {9.4 * Cm, 1.1 * Cm, 2.4 * Cm, 2.8 * Cm, 1.9 * Cm, 1.4 * Cm}));
-    const QStringList headings = {options.cardSet ? QString() : QStringLiteral("<b>Т Е М Ы </b>"),
-                                  QStringLiteral("<b>Всего </b>"),
-                                  QStringLiteral("<b>Правильных </b>"),
-                                  QStringLiteral("<b>Неправильных </b>"),
-                                  QStringLiteral("<b>Неполных </b>"),
-                                  QStringLiteral("<b>Баллы </b>")};
+        tableFormat(ReportPart::Topics, points ? QList<double>{9.4 * Cm, 1.1 * Cm, 2.4 * Cm, 2.8 * Cm, 1.9 * Cm, 1.4 * Cm}
+                                               : QList<double>{10.8 * Cm, 1.1 * Cm, 2.4 * Cm, 2.8 * Cm, 1.9 * Cm}));
+    QStringList headings = {options.cardSet ? QString() : QStringLiteral("<b>Т Е М Ы </b>"),
+                            QStringLiteral("<b>Всего </b>"),
+                            QStringLiteral("<b>Правильных </b>"),
+                            QStringLiteral("<b>Неправильных </b>"),
+                            QStringLiteral("<b>Неполных </b>")};
+    if (points)
+        headings << QStringLiteral("<b>Баллы </b>");
     for (int col = 0; col < headings.size(); ++col) {
         QTextCursor c = cellCursor(topicTable, 0, col);
         writeTagged(c, headings.at(col));
@@ -267,12 +284,10 @@ void ProtocolReport::Impl::topicLine(const QString& name, const ReportFigures& f
     const auto wrap = [totals](const QString& s) {
         return totals ? QStringLiteral("<b>") + s + QStringLiteral("</b>") : s;
     };
-    const QStringList cells = {name,
-                               wrap(QString::number(f.questions)),
-                               wrap(share(f.correct, f.questions)),
-                               wrap(share(f.wrong, f.questions)),
-                               wrap(share(f.incomplete, f.questions)),
-                               wrap(Format::fixed4(f.points, 2))};
+    QStringList cells = {name, wrap(QString::number(f.questions)), wrap(share(f.correct, f.questions)),
+                         wrap(share(f.wrong, f.questions)), wrap(share(f.incomplete, f.questions))};
+    if (withPoints())
+        cells << wrap(Format::fixed4(f.points, 2));
     for (int col = 0; col < cells.size(); ++col) {
         if (col > 0)
             alignBottom(topicTable, row, col);
@@ -333,13 +348,28 @@ void ProtocolReport::Impl::questionBlock(const ProtTopic& topic, const ProtQuest
     writeTagged(c, optionList(q.answers, false));
 }
 
+// The commission, one member a line with the line he signs on, and the date of the test.
 void ProtocolReport::Impl::commission() {
-    QTextTableFormat f = tableFormat(ReportPart::Commission, {ContentWidth});
+    QStringList members;
+    for (const QString& line : QString(header.examiner).replace(kLineBreak, QStringLiteral("\n")).split(u'\n'))
+        if (!line.trimmed().isEmpty())
+            members << line;
+    QTextTableFormat f = tableFormat(ReportPart::Commission, {11 * Cm, 8 * Cm});
     f.setTopMargin(1 * Cm);
-    QTextTable* t = appendTable(*doc, 1, f);
+    f.setCellPadding(3);
+    QTextTable* t = appendTable(*doc, int(members.size()) + 1, f);
     topRule(t, 0, 0, true);
-    QTextCursor c = cellCursor(t, 0, 0);
-    writePlain(c, header.examiner, boldFormat());
+    topRule(t, 0, 1, true);
+    for (int r = 0; r < members.size(); ++r) {
+        QTextCursor c = cellCursor(t, r, 0);
+        writePlain(c, members.at(r), boldFormat());
+        c = cellCursor(t, r, 1);
+        writePlain(c, QStringLiteral("______________________ (подпись)"));
+        alignBottom(t, r, 1);
+    }
+    QTextCursor c = cellCursor(t, int(members.size()), 0);
+    const QDateTime date = header.curDate.toDateTime();
+    writePlain(c, QStringLiteral("Дата: ") + (date.isValid() ? ru::date(date.date()) : QString()), boldFormat());
 }
 
 ProtocolReport::ProtocolReport(const ProtocolHeader& header, const ReportOptions& options)
@@ -349,6 +379,8 @@ ProtocolReport::ProtocolReport(const ProtocolHeader& header, const ReportOptions
     d->doc->setDefaultFont(reportFont());
     d->doc->setMetaInformation(QTextDocument::DocumentTitle,
                                QStringLiteral("Протокол %1").arg(header.protCode));
+    // The name every page's heading line carries.
+    d->doc->setProperty(kEmployeeProperty, header.fio);
     d->title();
     d->headerBlock();
     d->topicHeadings();
@@ -424,30 +456,110 @@ QString cellText(const QTextTable* table, int row, int column) {
     return c.selectedText().replace(QChar::ParagraphSeparator, u'\n');
 }
 
+namespace {
+
+QList<QTextBlock> headingBlocks(const QTextDocument& doc) {
+    QList<QTextBlock> blocks;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        if (b.blockFormat().intProperty(PartProperty) == int(ReportPart::PageHeader))
+            blocks << b;
+    return blocks;
+}
+
+void setHeading(const QTextBlock& block, const QString& text, bool breakBefore) {
+    QTextCursor c(block);
+    c.movePosition(QTextCursor::StartOfBlock);
+    c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    QTextBlockFormat bf;
+    if (!text.isNull()) {
+        bf.setProperty(PartProperty, int(ReportPart::PageHeader));
+        bf.setTabPositions({QTextOption::Tab(ContentWidth - 4, QTextOption::RightTab)});
+        bf.setBottomMargin(6);
+        bf.setPageBreakPolicy(breakBefore ? QTextFormat::PageBreak_AlwaysBefore : QTextFormat::PageBreak_Auto);
+    }
+    c.setBlockFormat(bf);
+    QTextCharFormat cf;
+    QFont small = reportFont();
+    small.setPixelSize(11);
+    cf.setFont(small);
+    c.insertText(text, cf);
+}
+
+// The top-level tables of the document in order: the blocks the pages are made of.
+QList<QTextTable*> pageBlocks(const QTextDocument& doc) {
+    QList<QTextTable*> tables;
+    for (QTextFrame* frame : doc.rootFrame()->childFrames())
+        if (auto* table = qobject_cast<QTextTable*>(frame))
+            tables << table;
+    return tables;
+}
+
+} // namespace
+
 void paginate(QTextDocument& doc, const QSizeF& sheet) {
     QTextFrameFormat root = doc.rootFrame()->frameFormat();
     root.setMargin(Margin);
     doc.rootFrame()->setFrameFormat(root);
     doc.setPageSize(sheet);
 
-    const QList<QTextTable*> blocks = reportTables(doc, ReportPart::Question);
-    for (QTextTable* t : blocks) {
-        QTextTableFormat f = t->format();
-        f.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
-        t->setFormat(f);
-    }
-    // In order from the top, since moving one block down moves every block after it.
+    // What an earlier layout did goes first; the first paragraph stays the first page's heading.
+    const QList<QTextBlock> earlier = headingBlocks(doc);
+    for (const QTextBlock& b : earlier)
+        setHeading(b, b == doc.begin() ? QString(u' ') : QString(), false);
+    if (earlier.isEmpty() || earlier.first() != doc.begin())
+        return; // not a printout: nothing to head
+
     const double pageHeight = sheet.height();
+    const double usable = pageHeight - 2 * Margin;
     QAbstractTextDocumentLayout* layout = doc.documentLayout();
-    for (QTextTable* t : blocks) {
+    const double headingHeight = layout->blockBoundingRect(doc.begin()).height();
+    const auto pageOf = [pageHeight](double y) { return int(std::floor(y / pageHeight)); };
+    // A block starts a new page behind its heading line: the paragraph that separates it from the
+    // block before.
+    const auto startPage = [&](QTextTable* t) { setHeading(doc.findBlock(t->firstPosition() - 1), QStringLiteral(" "), true); };
+    const auto startsPage = [&](QTextTable* t) {
+        const QTextBlock before = doc.findBlock(t->firstPosition() - 1);
+        return before.blockFormat().intProperty(PartProperty) == int(ReportPart::PageHeader);
+    };
+
+    const QList<QTextTable*> blocks = pageBlocks(doc);
+    int page = 0;
+    for (int i = 0; i < blocks.size(); ++i) {
+        QTextTable* t = blocks[i];
         const QRectF r = layout->frameBoundingRect(t);
-        const bool split = std::floor(r.top() / pageHeight) != std::floor((r.bottom() - 1) / pageHeight);
-        if (split && r.height() <= pageHeight - 2 * Margin) {
-            QTextTableFormat f = t->format();
-            f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-            t->setFormat(f);
+        const int top = pageOf(r.top());
+        const int bottom = pageOf(r.bottom() - 1);
+        if (top == page && bottom == page)
+            continue;
+        const bool fits = r.height() <= usable - headingHeight;
+        if (!fits && top == page) {
+            // Longer than a page: it runs on from here.
+            page = bottom;
+            continue;
         }
+        // The commission takes the block before it to its page rather than stand alone.
+        if (partOf(t) == ReportPart::Commission && i > 0 && partOf(blocks[i - 1]) != ReportPart::Header &&
+            !startsPage(blocks[i - 1]) && fits)
+            startPage(blocks[i - 1]);
+        else
+            startPage(t);
+        page = pageOf(layout->frameBoundingRect(t).bottom() - 1);
     }
+
+    const QString employee = doc.property(kEmployeeProperty).toString();
+    const int pages = doc.pageCount();
+    for (const QTextBlock& b : headingBlocks(doc)) {
+        const int number = pageOf(layout->blockBoundingRect(b).top()) + 1;
+        setHeading(b, employee + QStringLiteral("\tСтраница %1 из %2").arg(number).arg(pages), b != doc.begin());
+    }
+}
+
+QStringList pageHeaders(const QTextDocument& doc) {
+    QStringList texts;
+    for (const QTextBlock& b : headingBlocks(doc))
+        texts << b.text();
+    return texts;
 }
 
 } // namespace protocols

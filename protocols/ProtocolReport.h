@@ -83,15 +83,21 @@ std::unique_ptr<QTextDocument> buildProtocolReport(db::Transaction& tr, int prot
                                                    const ReportOptions& options,
                                                    const ReportProgress& progress = {});
 
-// The parts of a printout, for whoever inspects or lays it out.
-enum class ReportPart { None, Header, Topics, Question, Commission };
+// The parts of a printout, for whoever inspects or lays it out. PageHeader is the line at the top of
+// every page, with the employee's name and "Страница N из M"; it is a paragraph, the rest are tables.
+enum class ReportPart { None, Header, Topics, Question, Commission, PageHeader };
 ReportPart partOf(const QTextTable* table);
 QList<QTextTable*> reportTables(const QTextDocument& doc, ReportPart part);
 // A cell's text with its lines joined by "\n".
 QString cellText(const QTextTable* table, int row, int column);
 
-// Lays the document out on sheets of `sheet` (report units) with 1 cm margins. A question block that
-// would be split across two pages starts on a new page instead, unless it is longer than a page.
+// Lays the document out on sheets of `sheet` (report units) with 1 cm margins. Every page begins with
+// the employee's name and "Страница N из M". A block that would be split across two pages starts on
+// a new page instead, unless it is longer than a page (its continuation pages then have no heading
+// line of their own). The commission never stands alone on a page: when it would start one, the block
+// before it goes along. Laying out again (another sheet) replaces what an earlier layout did.
 void paginate(QTextDocument& doc, const QSizeF& sheet);
+// The heading lines of the pages as the last layout left them, in page order.
+QStringList pageHeaders(const QTextDocument& doc);
 
 } // namespace protocols

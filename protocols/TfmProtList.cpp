@@ -176,6 +176,10 @@ void TfmProtList::deleteClicked() {
     const QList<int> codes = selectedCodes();
     if (codes.isEmpty())
         return;
+    // Protocols are the signed record of a test: nothing goes without the examiner's word.
+    if (!m_ctx.messages().ask(QStringLiteral("Внимание!"),
+                              QStringLiteral("Удалить выбранные протоколы (%1)?").arg(codes.size())))
+        return;
     m_rows->close();
     try {
         ProtocolDb::deleteProtocols(m_ctx.DB_Prot(), codes);

@@ -75,10 +75,19 @@ QString memoText(QString text) {
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
+// A field that shows and is not typed into looks so: it takes the window's face instead of the white
+// of an edit.
+void looksReadOnly(QWidget* w) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::Window));
+    w->setPalette(p);
+}
+
 QLineEdit* readOnlyEdit(const char* name, QWidget* parent) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     e->setReadOnly(true);
+    looksReadOnly(e);
     return e;
 }
 
@@ -86,6 +95,7 @@ QPlainTextEdit* readOnlyMemo(const char* name, int lines, QWidget* parent) {
     auto* m = new QPlainTextEdit(parent);
     m->setObjectName(QString::fromLatin1(name));
     m->setReadOnly(true);
+    looksReadOnly(m);
     m->setFixedHeight(m->fontMetrics().lineSpacing() * lines + 10);
     return m;
 }
@@ -186,6 +196,7 @@ void TfmProtView::buildHeaderPane() {
     m_edTema = readOnlyMemo("edTema", 3, m_p1);
     m_lbMark = label(QStringLiteral("Результат:"), m_p1, "lbMark");
     m_edMark = readOnlyEdit("edMark", m_p1);
+    m_edMarkText = readOnlyEdit("edMarkText", m_p1);
     m_edTestName = readOnlyEdit("edTestName", m_p1);
     m_edTestTime = readOnlyEdit("edTestTime", m_p1);
     m_lbNextDate = label(QStringLiteral("Следующее тестирование"), m_p1, "lbNextDate");
@@ -208,7 +219,8 @@ void TfmProtView::buildHeaderPane() {
     g->addWidget(m_edTema, 6, 0, 1, 6);
     g->addWidget(m_lbMark, 7, 0);
     g->addWidget(m_edMark, 7, 1);
-    g->addWidget(m_edTestName, 7, 2, 1, 4);
+    g->addWidget(m_edMarkText, 7, 2);
+    g->addWidget(m_edTestName, 7, 3, 1, 3);
     auto* time = new QHBoxLayout;
     time->addWidget(label(QStringLiteral("Время тестирования"), m_p1));
     time->addWidget(m_edTestTime);
@@ -347,6 +359,7 @@ void TfmProtView::fillHeader() {
     setMarkColour(QColor());
     m_edMark->clear();
     m_edMark->setText(Format::mark(h.mark));
+    m_edMarkText->setText(Format::markMeaning(h));
 }
 
 void TfmProtView::applyMode() {
@@ -356,7 +369,8 @@ void TfmProtView::applyMode() {
     const bool full = m_mode == Mode::Full;
     m_p2->setVisible(!full);
     m_p3->setVisible(full);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_bPrint, m_cbAllQuest, m_bAllAns, m_bLib, m_bPicture})
+    // The short protocol at the end of a test is printed for the commission to sign: "Печать" stays.
+    for (QWidget* w : std::initializer_list<QWidget*>{m_cbAllQuest, m_bAllAns, m_bLib, m_bPicture})
         w->setVisible(full);
     if (!full) {
         m_p4->hide();

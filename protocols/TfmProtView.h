@@ -21,8 +21,9 @@ namespace protocols {
 
 // "Протокол": one protocol with its header and, in full mode, its questions, the options chosen for
 // the current question, all its options on request, its library document and picture, and the
-// printout. Full mode is what the protocol list opens; short mode, header and commission only, is
-// what testdesk shows at the end of a test. Nothing here writes to the database. Modal over its
+// printout. Full mode is what the protocol list opens; short mode, header, commission and printout,
+// is what testdesk shows at the end of a test. Beside the result its meaning is written out
+// ("2 — неудовлетворительно", "7,92 балла из 10,00"). Nothing here writes to the database. Modal over its
 // opener, one at a time, freed when closed.
 class TfmProtView : public QDialog {
     Q_OBJECT
@@ -111,6 +112,7 @@ class TfmProtView : public QDialog {
     QPlainTextEdit* m_edTema = nullptr;
     QLabel* m_lbMark = nullptr;
     QLineEdit* m_edMark = nullptr;
+    QLineEdit* m_edMarkText = nullptr;
     QLineEdit* m_edTestName = nullptr;
     QLineEdit* m_edTestTime = nullptr;
     QLabel* m_lbNextDate = nullptr;

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -16,5 +17,6 @@ int main(int argc, char* argv[]) {
     testdesk::Tdm dm(ctx);
     testdesk::TfmMain window(ctx, dm);
     window.show();
+    QTimer::singleShot(0, &window, &testdesk::TfmMain::offerUnrecordedRuns);
     return app.exec();
 }

@@ -11,6 +11,7 @@
 #include "TestDatabases.h"
 #include "protocols/TfmPersList.h"
 #include "protocols/TfmProtView.h"
+#include "testdesk/core/RunJournal.h"
 #include "testdesk/core/Tdm.h"
 #include "testdesk/ui/TfmLessons.h"
 #include "testdesk/ui/TfmMain.h"
@@ -110,6 +111,8 @@ class TestdeskEndToEnd : public QObject {
 
 void TestdeskEndToEnd::composedTestRunsAndLeavesItsWholeProtocol() {
     demo::writeDemo(m_demo.path(), false);
+    const QString journals = m_tmp.filePath("runs");
+    qputenv("ZELV_RUN_JOURNALS", journals.toUtf8());
     const QString base = m_demo.filePath("Base/");
     RecordingMessages messages;
     AppContext ctx(ProgramKind::Testdesk, m_demo.path(), m_tmp.path(), m_tmp.filePath("testdesk.INI"),
@@ -168,7 +171,7 @@ void TestdeskEndToEnd::composedTestRunsAndLeavesItsWholeProtocol() {
             shown.mode = viewer->mode();
             shown.protCode = viewer->protCode();
             for (const char* name :
-                 {"edFio", "edFirm", "edPost", "edMark", "edTestName", "edTestTime", "edNextDate"})
+                 {"edFio", "edFirm", "edPost", "edMark", "edMarkText", "edTestName", "edTestTime", "edNextDate"})
                 shown.fields << QString::fromLatin1(name) + u'=' +
                                     viewer->findChild<QLineEdit*>(name)->text();
             for (const char* name : {"edProg", "edTema", "memEx"})
@@ -275,12 +278,23 @@ void TestdeskEndToEnd::composedTestRunsAndLeavesItsWholeProtocol() {
     const QLocale locale;
     QCOMPARE(shown.mode, protocols::TfmProtView::Mode::Short);
     QCOMPARE(shown.fields,
-             (QStringList{"edFio=" + kEmployee, "edFirm=" + kFirm, "edPost=" + kPost, "edMark=15",
+             (QStringList{"edFio=" + kEmployee, "edFirm=" + kFirm, "edPost=" + kPost, "edMark=15", "edMarkText=15,00 балла из 20,00",
                           "edTestName=" + testType.text("TESTNAME"), "edTestTime=2",
                           "edNextDate=" + locale.toString(kNextDate, QLocale::ShortFormat),
                           "edProg=" + progName, "edTema=Общие требования охраны труда\nЭлектробезопасность",
                           "memEx=" + testType.text("EXAMINER").replace("\r\n", "\n")}));
-    QCOMPARE(shown.visible, (QStringList{"p1", "p2", "edNextDate"}));
+    QCOMPARE(shown.visible, (QStringList{"p1", "p2", "bPrint", "edNextDate"}));
+
+    // The next employee starts clean: the examinee is no longer chosen, while the testing type, the
+    // programme and the composition with its counts stay; the run's journal went with the commit.
+    const TestContext& after = dm.testContext();
+    QCOMPARE(after.PersCode, 0);
+    QCOMPARE(after.FIO, QString());
+    QCOMPARE(after.TestCode, kTestType);
+    QCOMPARE(after.ProgCode, kProgramme);
+    QCOMPARE(selectedTotal(after.Composition), 10);
+    QVERIFY(RunJournal::pending(journals).isEmpty());
+    QVERIFY(QDir(journals).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 
     // ---- the protocol ----
     db::Connection protConn(TestDatabases::params(base + "ZELV_Prot.demo"));

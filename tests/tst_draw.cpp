@@ -15,11 +15,11 @@ using namespace testdesk;
 
 namespace {
 
-QList<int> fromOne(const QVector<int>& positions) {
-    QList<int> r;
-    for (int p : positions)
-        r << p + 1;
-    return r;
+QStringList toStrings(const QVector<int>& v) {
+    QStringList s;
+    for (int x : v)
+        s << QString::number(x);
+    return s;
 }
 
 QList<int> toList(const QVector<int>& v) {
@@ -68,17 +68,17 @@ QSet<QString> keySet(const QuestList& quests) {
 class TestDraw_ : public QObject {
     Q_OBJECT
   private slots:
-    void documentDrawTakesThePositionsOfTheStrideRule_data();
-    void documentDrawTakesThePositionsOfTheStrideRule();
-    void documentDrawAlwaysTakesTheCountAndNeverNeighbours();
-    void groupSharesFollowTheRoundingAndTheRandomCorrections_data();
-    void groupSharesFollowTheRoundingAndTheRandomCorrections();
+    void everyQuestionOfADocumentHasTheSameChance_data();
+    void everyQuestionOfADocumentHasTheSameChance();
+    void documentDrawTakesTheCountSpreadOverTheDocument();
+    void groupSharesGiveEveryQuestionTheSameChance_data();
+    void groupSharesGiveEveryQuestionTheSameChance();
     void groupSharesReplaceEachGroupsCountInTheTopic();
     void shufflesSkipUsedPicks();
     void shufflesGiveEveryOrderEquallyOften();
     void systemRandomCoversItsRange();
 
-    void composedDrawAsksTheDrawnPositionsOfEachDocument();
+    void composedDrawAsksEachDocumentsCountAndLeavesTheComposition();
     void loadedQuestionsCarryTheirBankRowsAndShuffledOptions();
     void cardDrawTakesRandomPicksInTheDocumentedOrder();
     void cardWithoutQuestionsGivesNothingAndItsMessage();
@@ -88,56 +88,71 @@ class TestDraw_ : public QObject {
     TestDatabases m_dbs;
 };
 
-void TestDraw_::documentDrawTakesThePositionsOfTheStrideRule_data() {
+void TestDraw_::everyQuestionOfADocumentHasTheSameChance_data() {
     QTest::addColumn<int>("take");
     QTest::addColumn<int>("available");
-    QTest::addColumn<QList<int>>("script");
-    QTest::addColumn<QList<int>>("expected"); // positions from 1
-    QTest::addColumn<QList<int>>("asked");    // n of each Random(n)
-    QTest::newRow("2 of 4: 1st and 3rd")
-        << 2 << 4 << QList<int>{0, 0} << QList<int>{1, 3} << QList<int>{1, 1};
-    QTest::newRow("3 of 4 leaving out the 1st")
-        << 3 << 4 << QList<int>{0} << QList<int>{2, 3, 4} << QList<int>{3};
-    QTest::newRow("3 of 4 leaving out the 2nd")
-        << 3 << 4 << QList<int>{1} << QList<int>{1, 3, 4} << QList<int>{3};
-    QTest::newRow("3 of 4 leaving out the 3rd")
-        << 3 << 4 << QList<int>{2} << QList<int>{1, 2, 4} << QList<int>{3};
-    QTest::newRow("all") << 4 << 4 << QList<int>{} << QList<int>{1, 2, 3, 4} << QList<int>{};
-    QTest::newRow("1 of 5: never the 5th") << 1 << 5 << QList<int>{3} << QList<int>{4} << QList<int>{4};
-    QTest::newRow("3 of 7: first of each pair")
-        << 3 << 7 << QList<int>{0, 0, 0} << QList<int>{1, 3, 5} << QList<int>{1, 1, 1};
-    QTest::newRow("5 of 7: two left out")
-        << 5 << 7 << QList<int>{1, 0} << QList<int>{1, 3, 5, 6, 7} << QList<int>{2, 2};
-    QTest::newRow("none") << 0 << 4 << QList<int>{} << QList<int>{} << QList<int>{};
-    QTest::newRow("more than the document holds")
-        << 9 << 3 << QList<int>{} << QList<int>{1, 2, 3} << QList<int>{};
+    QTest::addColumn<int>("fewestSets"); // distinct sets the draw must give at least
+    QTest::newRow("1 of 2") << 1 << 2 << 2;
+    QTest::newRow("2 of 4") << 2 << 4 << 6;
+    QTest::newRow("3 of 4") << 3 << 4 << 4;
+    QTest::newRow("3 of 8") << 3 << 8 << 40;
+    QTest::newRow("5 of 10") << 5 << 10 << 50;
+    QTest::newRow("3 of 10") << 3 << 10 << 80;
+    QTest::newRow("7 of 10") << 7 << 10 << 80;
+    QTest::newRow("1 of 5") << 1 << 5 << 5;
+    QTest::newRow("5 of 7") << 5 << 7 << 21;
+    QTest::newRow("4 of 13") << 4 << 13 << 300;
 }
 
-void TestDraw_::documentDrawTakesThePositionsOfTheStrideRule() {
+// Over many draws each position is asked in its share take / available of them, none is never
+// asked, and the sets asked differ from draw to draw.
+void TestDraw_::everyQuestionOfADocumentHasTheSameChance() {
     QFETCH(int, take);
     QFETCH(int, available);
-    QFETCH(QList<int>, script);
-    QFETCH(QList<int>, expected);
-    QFETCH(QList<int>, asked);
-    ScriptedRandom random;
-    for (int v : script)
-        random.script.enqueue(v);
-    QCOMPARE(fromOne(drawPositions(take, available, random)), expected);
-    QCOMPARE(random.asked, asked);
-    QVERIFY(random.script.isEmpty());
+    QFETCH(int, fewestSets);
+    SeededRandom random(uint64_t(take * 1000 + available));
+    const int runs = 20000;
+    QVector<int> asked(available, 0);
+    std::map<QVector<int>, int> sets;
+    for (int run = 0; run < runs; ++run) {
+        const QVector<int> taken = drawPositions(take, available, random);
+        QCOMPARE(taken.size(), take);
+        for (int p : taken)
+            ++asked[p];
+        ++sets[taken];
+    }
+    const double expected = double(take) / available;
+    QStringList shares;
+    for (int p = 0; p < available; ++p) {
+        const double share = double(asked[p]) / runs;
+        shares << QString::number(share, 'f', 3);
+        QVERIFY2(std::abs(share - expected) < 0.02,
+                 qPrintable(QStringLiteral("position %1: %2 of the draws, %3 expected")
+                                .arg(p + 1)
+                                .arg(share)
+                                .arg(expected)));
+    }
+    qInfo("%d of %d: shares %s, %d distinct sets", take, available, qPrintable(shares.join(' ')),
+          int(sets.size()));
+    QVERIFY2(int(sets.size()) >= fewestSets, qPrintable(QString::number(sets.size())));
 }
 
-void TestDraw_::documentDrawAlwaysTakesTheCountAndNeverNeighbours() {
+// Whatever the picks, the draw takes the count, each position once, and spreads the positions it
+// draws over the document: going round it, no gap between two of them reaches two stretches.
+void TestDraw_::documentDrawTakesTheCountSpreadOverTheDocument() {
     SeededRandom random(7);
     for (int q = 1; q <= 12; ++q)
         for (int p = 0; p <= q; ++p)
             for (int run = 0; run < 50; ++run) {
                 const QVector<int> taken = drawPositions(p, q, random);
+                const QString what = QStringLiteral("%1 of %2: %3").arg(p).arg(q).arg(toStrings(taken).join(' '));
                 QCOMPARE(taken.size(), p);
                 QVERIFY(std::is_sorted(taken.cbegin(), taken.cend()));
                 QVERIFY(std::adjacent_find(taken.cbegin(), taken.cend()) == taken.cend());
                 QVERIFY(taken.isEmpty() || (taken.first() >= 0 && taken.last() < q));
-                // The positions drawn (taken, or left out when more than half is asked) are never neighbours.
+                if (p == 0 || p == q)
+                    continue;
+                // The positions drawn: those taken, or those left out when more than half is asked.
                 QVector<int> drawn = taken;
                 if (p > q - p) {
                     drawn.clear();
@@ -145,60 +160,63 @@ void TestDraw_::documentDrawAlwaysTakesTheCountAndNeverNeighbours() {
                         if (!taken.contains(x))
                             drawn << x;
                 }
-                for (int i = 1; i < drawn.size(); ++i)
-                    QVERIFY2(drawn[i] - drawn[i - 1] > 1,
-                             qPrintable(QStringLiteral("%1 of %2").arg(p).arg(q)));
+                const int n = int(drawn.size());
+                const int stretch = (q + n - 1) / n;
+                for (int i = 0; i < n; ++i) {
+                    const int next = i + 1 < n ? drawn[i + 1] : drawn[0] + q;
+                    QVERIFY2(next - drawn[i] < 2 * stretch, qPrintable(what));
+                }
             }
 }
 
-void TestDraw_::groupSharesFollowTheRoundingAndTheRandomCorrections_data() {
+void TestDraw_::groupSharesGiveEveryQuestionTheSameChance_data() {
     QTest::addColumn<QList<int>>("qcnt");
     QTest::addColumn<int>("count");
-    QTest::addColumn<QList<int>>("script");
-    QTest::addColumn<QList<int>>("expected");
-    QTest::addColumn<int>("picks");
-    QTest::newRow("halves to even: 1.5 and 2.5 give 2 and 2")
-        << QList<int>{3, 5} << 4 << QList<int>{} << QList<int>{2, 2} << 0;
-    QTest::newRow("rounded above the count: random decrease")
-        << QList<int>{3, 3} << 3 << QList<int>{1} << QList<int>{2, 1} << 1;
-    QTest::newRow("decrease skips a member at 0")
-        << QList<int>{3, 3, 3, 1} << 5 << QList<int>{3, 0} << QList<int>{1, 2, 2, 0} << 2;
-    QTest::newRow("rounded below the count: random increase")
-        << QList<int>{1, 1, 4} << 2 << QList<int>{0} << QList<int>{1, 0, 1} << 1;
-    QTest::newRow("increase skips a full member")
-        << QList<int>{1, 2, 2, 2, 2} << 6 << QList<int>{0, 1} << QList<int>{1, 2, 1, 1, 1} << 2;
-    QTest::newRow("single questions: picks until the count")
-        << QList<int>{1, 1, 1} << 2 << QList<int>{0, 0, 2} << QList<int>{1, 0, 1} << 3;
-    QTest::newRow("two single questions, count 2: both")
-        << QList<int>{1, 1} << 2 << QList<int>{1, 0} << QList<int>{1, 1} << 2;
-    QList<int> twentyZeros;
-    for (int i = 0; i < 20; ++i)
-        twentyZeros << 0;
-    QTest::newRow("single questions: at most 10 x n picks, then increase")
-        << QList<int>{1, 1} << 2 << (twentyZeros + QList<int>{1}) << QList<int>{1, 1} << 21;
-    QTest::newRow("count above the total is the total")
-        << QList<int>{2, 1} << 9 << QList<int>{} << QList<int>{2, 1} << 0;
-    QTest::newRow("negative count is none")
-        << QList<int>{2, 1} << -3 << QList<int>{} << QList<int>{0, 0} << 0;
+    QTest::addColumn<int>("drawn"); // questions the group gives
+    QTest::newRow("{10, 1} -> 1") << QList<int>{10, 1} << 1 << 1;
+    QTest::newRow("{3, 5} -> 4") << QList<int>{3, 5} << 4 << 4;
+    QTest::newRow("{1, 1, 1} -> 1") << QList<int>{1, 1, 1} << 1 << 1;
+    QTest::newRow("{1, 1} -> 2") << QList<int>{1, 1} << 2 << 2;
+    QTest::newRow("{3, 3, 3, 1} -> 5") << QList<int>{3, 3, 3, 1} << 5 << 5;
+    QTest::newRow("{8, 0, 8} -> 3") << QList<int>{8, 0, 8} << 3 << 3;
+    QTest::newRow("count above the total") << QList<int>{2, 1} << 9 << 3;
+    QTest::newRow("negative count") << QList<int>{2, 1} << -3 << 0;
 }
 
-void TestDraw_::groupSharesFollowTheRoundingAndTheRandomCorrections() {
+// The shares sum to what the group gives and never exceed a member's questions; over many draws a
+// member's mean share is q_k × N / S, so each question of the group is asked in N / S of the tests.
+void TestDraw_::groupSharesGiveEveryQuestionTheSameChance() {
     QFETCH(QList<int>, qcnt);
     QFETCH(int, count);
-    QFETCH(QList<int>, script);
-    QFETCH(QList<int>, expected);
-    QFETCH(int, picks);
-    ScriptedRandom random;
-    for (int v : script)
-        random.script.enqueue(v);
-    QCOMPARE(toList(groupShares(QVector<int>(qcnt.cbegin(), qcnt.cend()), count, random)), expected);
-    QCOMPARE(random.asked.size(), picks);
-    QVERIFY(std::all_of(random.asked.cbegin(), random.asked.cend(), [&](int n) { return n == qcnt.size(); }));
-    QVERIFY(random.script.isEmpty());
+    QFETCH(int, drawn);
+    const QVector<int> members(qcnt.cbegin(), qcnt.cend());
+    const int total = std::accumulate(members.cbegin(), members.cend(), 0);
+    SeededRandom random(uint64_t(total * 100 + count + 50));
+    const int runs = 20000;
+    QVector<qint64> sum(members.size(), 0);
+    for (int run = 0; run < runs; ++run) {
+        const QVector<int> share = groupShares(members, count, random);
+        QCOMPARE(std::accumulate(share.cbegin(), share.cend(), 0), drawn);
+        for (int k = 0; k < members.size(); ++k) {
+            QVERIFY(share[k] >= 0 && share[k] <= members[k]);
+            sum[k] += share[k];
+        }
+    }
+    const double chance = total > 0 ? double(drawn) / total : 0;
+    QStringList means;
+    for (int k = 0; k < members.size(); ++k) {
+        const double mean = double(sum[k]) / runs;
+        means << QString::number(mean, 'f', 3);
+        QVERIFY2(std::abs(mean - members[k] * chance) < 0.02 * std::max(1, members[k]),
+                 qPrintable(QStringLiteral("member %1: %2, %3 expected").arg(k).arg(mean).arg(members[k] * chance)));
+    }
+    qInfo("group {%s} -> %d: mean shares %s", qPrintable(toStrings(members).join(", ")), count,
+          qPrintable(means.join(' ')));
 }
 
 void TestDraw_::groupSharesReplaceEachGroupsCountInTheTopic() {
     TTema t;
+    // Ungrouped, a group of 3 + 5 with count 4, a group of two single questions with count 1, ungrouped.
     const QList<std::array<int, 3>> docs{{0, 2, 4}, {1, 4, 3}, {1, 4, 5}, {2, 1, 1}, {2, 1, 1}, {0, 3, 3}};
     for (const auto& [grp, sel, qcnt] : docs) {
         TDoc d;
@@ -207,13 +225,21 @@ void TestDraw_::groupSharesReplaceEachGroupsCountInTheTopic() {
         d.QCnt = qcnt;
         t.Docs << d;
     }
-    ScriptedRandom random{1};
-    applyGroupShares(t, random);
-    QList<int> sel;
-    for (const TDoc& d : t.Docs)
-        sel << d.SelCnt;
-    QCOMPARE(sel, (QList<int>{2, 2, 2, 0, 1, 3}));
-    QCOMPARE(random.asked, QList<int>{2});
+    SeededRandom random(5);
+    QSet<QList<int>> seen;
+    for (int run = 0; run < 200; ++run) {
+        TTema copy = t;
+        applyGroupShares(copy, random);
+        QList<int> sel;
+        for (const TDoc& d : copy.Docs)
+            sel << d.SelCnt;
+        QCOMPARE(sel[0], 2);
+        QCOMPARE(sel[1] + sel[2], 4);
+        QCOMPARE(sel[3] + sel[4], 1);
+        QCOMPARE(sel[5], 3);
+        seen << sel;
+    }
+    QCOMPARE(seen.size(), 4);
 }
 
 void TestDraw_::shufflesSkipUsedPicks() {
@@ -302,27 +328,39 @@ TemaList drawComposition() {
 }
 } // namespace
 
-void TestDraw_::composedDrawAsksTheDrawnPositionsOfEachDocument() {
+// Each test asks the wanted number from every document, never a question of another programme, and
+// across tests every question of a partly drawn document comes up; the composition keeps the counts
+// it was composed with.
+void TestDraw_::composedDrawAsksEachDocumentsCountAndLeavesTheComposition() {
     auto bank = drawBank(m_dbs, "composed.fdb");
     db::Transaction& tr = bank->defaultTransaction();
-    const QVector<QuestKey> doc10 = queryOrder(tr, 10, 1, 1);
+    const QSet<QString> doc10 = keySet(queryOrder(tr, 10, 1, 1));
     QCOMPARE(doc10.size(), 4);
-    QSet<QString> expected = keySet(QVector<QuestKey>{doc10[0], doc10[2]}) +
-                             keySet(queryOrder(tr, 11, 1, 1)) + QSet<QString>{"201/0", "211/0"};
+    const QSet<QString> always = keySet(queryOrder(tr, 11, 1, 1)) + QSet<QString>{"201/0", "211/0"};
     QTemporaryDir cache;
-    for (int seed = 1; seed <= 5; ++seed) {
-        TestContext ctx;
-        ctx.ProgCode = 1;
-        ctx.Composition = drawComposition();
+    TestContext ctx;
+    ctx.ProgCode = 1;
+    ctx.Composition = drawComposition();
+    QSet<QString> askedFrom10;
+    QSet<QSet<QString>> pairs;
+    for (int seed = 1; seed <= 30; ++seed) {
         SeededRandom random(seed);
         TestDraw draw(tr, random, cache.path());
-        const QuestList quests = draw.drawComposed(ctx);
-        QCOMPARE(quests.size(), 7);
-        QCOMPARE(keySet(quests), expected);
-        // The group's count became the members' shares.
-        QCOMPARE(ctx.Composition[1].Docs[0].SelCnt, 1);
-        QCOMPARE(ctx.Composition[1].Docs[1].SelCnt, 1);
+        const QSet<QString> asked = keySet(draw.drawComposed(ctx));
+        QCOMPARE(asked.size(), 7);
+        QVERIFY(asked.contains(always));
+        const QSet<QString> from10 = asked - always;
+        QCOMPARE(from10.size(), 2);
+        QVERIFY(doc10.contains(from10));
+        askedFrom10 += from10;
+        pairs << from10;
+        // The group's count of 2 stays with both members, and "Выбрано всего:" stays 7.
+        QCOMPARE(ctx.Composition[1].Docs[0].SelCnt, 2);
+        QCOMPARE(ctx.Composition[1].Docs[1].SelCnt, 2);
+        QCOMPARE(selectedTotal(ctx.Composition), 7);
     }
+    QCOMPARE(askedFrom10, doc10);
+    QVERIFY2(pairs.size() >= 4, qPrintable(QString::number(pairs.size())));
 }
 
 void TestDraw_::loadedQuestionsCarryTheirBankRowsAndShuffledOptions() {

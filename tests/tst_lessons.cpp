@@ -8,6 +8,7 @@
 #include "Statement.h"
 #include "TestDatabases.h"
 #include "testdesk/core/CompositionLoader.h"
+#include "testdesk/core/NextDate.h"
 #include "testdesk/core/Tdm.h"
 #include "testdesk/ui/TfmLessons.h"
 #include "testdesk/ui/TfmMain.h"
@@ -203,6 +204,7 @@ class TstLessons : public QObject {
     }
 
   private slots:
+    void initTestCase() { qputenv("ZELV_RUN_JOURNALS", QDir(m_tmp.path()).filePath("runs").toUtf8()); }
     void init() {
         m_msgs = RecordingMessages();
         m_opened.clear();
@@ -412,24 +414,40 @@ class TstLessons : public QObject {
         QVERIFY(!dtNextDate->isVisible());
     }
 
-    // Opened again after a test: the type is still chosen and named, but the next date is neither
-    // shown nor recorded until the type is chosen again.
-    void reopenedWindowKeepsTheTypeButNotTheNextDate() {
+    // Opened again after a test: the kept type is named and its next date shown (or not) as the type
+    // says, so what is shown is what will be recorded; the earlier composition, whose programme is
+    // no longer chosen, is neither shown nor counted.
+    void reopenedWindowShowsTheKeptTypeWithItsNextDateAndNoOldComposition_data() {
+        QTest::addColumn<bool>("showNextDate");
+        QTest::newRow("type with a next date") << true;
+        QTest::newRow("type without a next date") << false;
+    }
+    void reopenedWindowShowsTheKeptTypeWithItsNextDateAndNoOldComposition() {
+        QFETCH(bool, showNextDate);
         m_tc.TestCode = 1;
         m_tc.TestName = "Экзамен";
         m_tc.NextDateYears = 1;
-        m_tc.ShowNextDate = true;
-        m_tc.PersCode = 7;
-        m_tc.FIO = "Иванов И.И.";
-        m_tc.FirmName = "Завод";
-        m_tc.PostName = "Слесарь";
+        m_tc.ShowNextDate = showNextDate;
+        db::Transaction& tr = m_bank->defaultTransaction();
+        m_tc.Composition = CompositionLoader(tr).load(1, 0);
+        tr.commit();
+        QVERIFY(questionTotal(m_tc.Composition) > 0);
+        m_tc.Composition[0].Docs[0].SelCnt = 2;
+        m_tc.Composition[0].SelCnt = 2;
         QPointer<TfmLessons> w = openComposition();
         QCOMPARE(text(w, "lbTitle"), QStringLiteral("Экзамен"));
-        QCOMPARE(m_tc.ShowNextDate, false);
-        QVERIFY(!w->findChild<QDateEdit*>("dtNextDate")->isVisible());
-        QCOMPARE((QStringList{text(w, "lbFIO"), text(w, "lbFirm"), text(w, "lbPost")}),
-                 (QStringList{"Иванов И.И.", "Завод", "Слесарь"}));
+        QCOMPARE(m_tc.ShowNextDate, showNextDate);
+        QCOMPARE(w->findChild<QDateEdit*>("dtNextDate")->isVisible(), showNextDate);
+        const QDate today = QDate::currentDate();
+        QCOMPARE(w->findChild<QDateEdit*>("dtNextDate")->date(),
+                 CalcNextDateTime(1, w->findChild<QDateTimeEdit*>("dtDate")->dateTime()).date());
+        QVERIFY(w->findChild<QDateEdit*>("dtNextDate")->date() > today);
         QCOMPARE(grid(w, "dxTema")->rowCount(), 0);
+        QCOMPARE(text(w, "lbQuestCnt"), QStringLiteral("0"));
+        QCOMPARE(text(w, "lbQuestSel"), QStringLiteral("0"));
+        QCOMPARE(text(w, "lbQuestTemSel"), QStringLiteral("0"));
+        QVERIFY(m_tc.Composition.isEmpty());
+        QCOMPARE(text(w, "lbFIO"), QString());
     }
 
     // A saved test loaded before the window opens (programme and composition in the context) is shown

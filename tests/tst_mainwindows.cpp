@@ -188,6 +188,7 @@ class TstMainWindows : public QObject {
                                                                           "bExit=Выход"}
                                   << QStringList{file,
                                                  "Справочники: nPers=Сотрудники; nTestType=Типы тестирования",
+                                                 "Протоколы: nUnrecorded=Незаписанные протоколы",
                                                  fullSettings, help};
         QTest::newRow("bankcraft")
             << ProgramKind::Bankcraft << "ЗЕЛВ-Конструктор"

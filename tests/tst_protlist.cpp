@@ -91,6 +91,8 @@ class TestProtList : public QObject {
     void allAnswersPaneFollowsTheCurrentQuestion();
     void chosenOptionsAreMarkedRightOrWrong();
     void libraryAndPictureFollowTheCurrentQuestion();
+    void resultMeaningIsWrittenOut_data();
+    void resultMeaningIsWrittenOut();
     void shortModeShowsHeaderAndCommissionOnly();
     void cardSetProtocolSaysBilet();
 
@@ -197,7 +199,8 @@ void TestProtList::viewerColoursTheResultByMark() {
     auto* edMark = child<QLineEdit>(v, "edMark");
     auto* lbMark = child<QLabel>(v, "lbMark");
     QCOMPARE(edMark->text(), localised(shown));
-    const QColor neutral = QLineEdit().palette().color(QPalette::Base);
+    // Uncoloured, the field has the face of a field that is only read.
+    const QColor neutral = QLineEdit().palette().color(QPalette::Window);
     QCOMPARE(edMark->palette().color(QPalette::Base), colour.isValid() ? colour : neutral);
     QCOMPARE(lbMark->autoFillBackground(), colour.isValid());
     if (colour.isValid())
@@ -220,9 +223,20 @@ void TestProtList::deletingSelectedProtocolsRemovesThemInOneTransaction() {
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QCOMPARE(list.selectedCodes(), (QList<int>{codes[0], codes[1], codes[3]}));
 
+    // The examiner is asked first, "Нет" offered first; "Нет" keeps every protocol.
+    m_msgs.answers.enqueue(false);
     child<QPushButton>(&list, "bDel")->click();
+    QCOMPARE(m_msgs.shown.size(), 1);
+    QCOMPARE(m_msgs.last().caption, QStringLiteral("Внимание!"));
+    QCOMPARE(m_msgs.last().text, QStringLiteral("Удалить выбранные протоколы (3)?"));
+    QCOMPARE(m_msgs.last().icon, MessageService::Icon::Question);
+    QCOMPARE(m_msgs.last().defaultButton, MessageService::Default::No);
+    QCOMPARE(fixture::count(*m_conn, "select count(*) from Protocol"), 4);
+    QCOMPARE(list.selectedCodes(), (QList<int>{codes[0], codes[1], codes[3]}));
 
-    QVERIFY(m_msgs.shown.isEmpty());
+    m_msgs.answers.enqueue(true);
+    child<QPushButton>(&list, "bDel")->click();
+    QCOMPARE(m_msgs.shown.size(), 2);
     for (int i : {0, 1, 3}) {
         QCOMPARE(rowsOf("Protocol", codes[i]), 0);
         QCOMPARE(rowsOf("ProtQuest", codes[i]), 0);
@@ -273,9 +287,11 @@ void TestProtList::refusedDeletionRollsBackEveryProtocolAndSaysSo() {
     view->selectAll();
     QCOMPARE(list.selectedCodes(), (QList<int>{first, kept}));
 
+    m_msgs.answers.enqueue(true);
     child<QPushButton>(&list, "bDel")->click();
 
-    QCOMPARE(m_msgs.shown.size(), 1);
+    QCOMPARE(m_msgs.shown.size(), 2);
+    QCOMPARE(m_msgs.shown.first().text, QStringLiteral("Удалить выбранные протоколы (2)?"));
     QCOMPARE(m_msgs.last().caption, QStringLiteral("Ошибка"));
     QCOMPARE(m_msgs.last().text, QStringLiteral("Ошибка при удалении"));
     QCOMPARE(m_msgs.last().icon, MessageService::Icon::Error);
@@ -434,6 +450,36 @@ void TestProtList::libraryAndPictureFollowTheCurrentQuestion() {
     QCOMPARE(m_msgs.shown.size(), 1);
 }
 
+void TestProtList::resultMeaningIsWrittenOut_data() {
+    QTest::addColumn<int>("testType");
+    QTest::addColumn<double>("mark");
+    QTest::addColumn<double>("correct");
+    QTest::addColumn<int>("questCnt");
+    QTest::addColumn<QString>("meaning");
+    QTest::newRow("mark 2") << 1 << 2.0 << 1.0 << 10 << "2 — неудовлетворительно";
+    QTest::newRow("mark 3") << 1 << 3.0 << 1.0 << 10 << "3 — удовлетворительно";
+    QTest::newRow("mark 4") << 1 << 4.0 << 1.0 << 10 << "4 — хорошо";
+    QTest::newRow("mark 5") << 1 << 5.0 << 1.0 << 10 << "5 — отлично";
+    QTest::newRow("points") << 2 << 7.9166667 << 1.0 << 10 << "7,92 балла из 10,00";
+    QTest::newRow("points with penalties") << 3 << -1.5 << 2.0 << 4 << "-1,50 балла из 8,00";
+}
+
+void TestProtList::resultMeaningIsWrittenOut() {
+    QFETCH(int, testType);
+    QFETCH(double, mark);
+    QFETCH(double, correct);
+    QFETCH(int, questCnt);
+    QFETCH(QString, meaning);
+    protocols::ProtocolHeader h;
+    h.testType = testType;
+    h.mark = mark;
+    h.correct = correct;
+    h.questCnt = questCnt;
+    QCOMPARE(protocols::Format::markMeaning(h), meaning);
+    h.mark = QVariant();
+    QCOMPARE(protocols::Format::markMeaning(h), QString());
+}
+
 void TestProtList::shortModeShowsHeaderAndCommissionOnly() {
     fixture::Protocol p = typicalProtocol();
     p.showNextDate = true;
@@ -441,8 +487,9 @@ void TestProtList::shortModeShowsHeaderAndCommissionOnly() {
     const int code = write(p);
     struct Seen {
         QMap<QString, bool> visible;
-        QString examiner, fio, nextDate;
+        QString examiner, fio, nextDate, meaning;
         bool questionsRead = true;
+        bool fieldsLookReadOnly = false;
     } seen;
     TfmProtView::showProtocol(*m_ctx, code, TfmProtView::Mode::Short, m_owner.get(), [&](QDialog& d) {
         d.show();
@@ -452,16 +499,24 @@ void TestProtList::shortModeShowsHeaderAndCommissionOnly() {
         seen.examiner = child<QPlainTextEdit>(&d, "memEx")->toPlainText();
         seen.fio = child<QLineEdit>(&d, "edFio")->text();
         seen.nextDate = child<QLineEdit>(&d, "edNextDate")->text();
+        seen.meaning = child<QLineEdit>(&d, "edMarkText")->text();
+        seen.fieldsLookReadOnly = true;
+        for (const char* name : {"edFio", "edDate", "edFirm", "edPost", "edMarkText", "edTestName", "edTestTime"})
+            if (auto* e = child<QLineEdit>(&d, name))
+                seen.fieldsLookReadOnly = seen.fieldsLookReadOnly && e->isReadOnly() &&
+                                      e->palette().color(QPalette::Base) == e->palette().color(QPalette::Window);
         seen.questionsRead = static_cast<TfmProtView&>(d).questions().isOpen();
         return 0;
     });
     const QMap<QString, bool> expected = {{"p1", true},         {"p2", true},          {"p3", false},
-                                          {"bPrint", false},    {"cbAllQuest", false}, {"bAllAns", false},
+                                          {"bPrint", true},     {"cbAllQuest", false}, {"bAllAns", false},
                                           {"bLib", false},      {"bPicture", false},   {"bExit", true},
                                           {"edNextDate", true}, {"lbNextDate", true}};
     QCOMPARE(seen.visible, expected);
     QCOMPARE(seen.examiner, QStringLiteral("Председатель: Сидоров С.С.\nЧлен комиссии: Орлова О.О."));
     QCOMPARE(seen.fio, p.fio);
+    QCOMPARE(seen.meaning, QStringLiteral("5 — отлично"));
+    QVERIFY(seen.fieldsLookReadOnly);
     QCOMPARE(seen.nextDate, QLocale().toString(p.nextDate, QLocale::ShortFormat));
     QVERIFY(!seen.questionsRead);
 

@@ -2,6 +2,7 @@
 // part-way that leaves no protocol behind and the run untouched for another attempt.
 #include "TestDatabases.h"
 
+#include "DbError.h"
 #include "Statement.h"
 #include "Transaction.h"
 #include "testdesk/core/ProtocolWriter.h"
@@ -136,6 +137,9 @@ class TestProtocolWriter : public QObject {
     void fourPointTypeLeavesBallEmpty();
     void failedWriteLeavesNoProtocolAndKeepsTheAnswers_data();
     void failedWriteLeavesNoProtocolAndKeepsTheAnswers();
+    void lostConnectionIsRetriedAndTheRunRecordedOnce_data();
+    void lostConnectionIsRetriedAndTheRunRecordedOnce();
+    void codeTakenByAnotherRunGetsANewOne();
 
   private:
     TestDatabases m_dbs;
@@ -360,6 +364,75 @@ void TestProtocolWriter::failedWriteLeavesNoProtocolAndKeepsTheAnswers() {
     QCOMPARE(rowCounts(*prot), QStringLiteral("PROTOCOL=1 TEMA=2 PROTQUEST=3 PROTANS=8"));
     db::Transaction tr(*prot);
     QCOMPARE(db::scalar(tr, "select sum(BALL) from ProtQuest where ProtCode= 2").toDouble(), 1.5);
+    tr.commit();
+}
+
+void TestProtocolWriter::lostConnectionIsRetriedAndTheRunRecordedOnce_data() {
+    QTest::addColumn<ProtocolWriter::Stage>("stage");
+    QTest::addColumn<int>("faults");     // how many attempts in a row lose the connection there
+    QTest::addColumn<bool>("recorded"); // the first call records the protocol
+    QTest::newRow("reply of the commit lost") << ProtocolWriter::Stage::AfterCommit << 1 << true;
+    QTest::newRow("connection lost before the commit") << ProtocolWriter::Stage::BeforeCommit << 1 << true;
+    QTest::newRow("lost again on the fresh connection") << ProtocolWriter::Stage::BeforeCommit << 2 << false;
+}
+
+// A lost connection is closed and attached afresh, and the write tried once more; the run's code,
+// kept before anything is written, finds a protocol whose commit went through, so whatever is lost
+// the run has one protocol.
+void TestProtocolWriter::lostConnectionIsRetriedAndTheRunRecordedOnce() {
+    QFETCH(ProtocolWriter::Stage, stage);
+    QFETCH(int, faults);
+    QFETCH(bool, recorded);
+    auto prot = m_dbs.createProt(QStringLiteral("lost%1-%2.fdb").arg(int(stage)).arg(faults));
+    int lost = 0;
+    ProtocolWriter writer(*prot, [&](ProtocolWriter::Stage at) {
+        if (at == stage && lost < faults) {
+            ++lost;
+            throw db::Error::server(QStringLiteral("connection lost to database"), {db::codes::ConnectionLost});
+        }
+    });
+    const TestContext ctx = composedContext();
+    const QuestList quests = answeredQuestions(m_picture);
+    int code = 0;
+    QList<int> kept; // what the caller's journal was told, in order
+    const ProtocolResult first = writer.record(ctx, quests, runOf(125), code, [&] { kept << code; });
+    QCOMPARE(lost, faults);
+    QCOMPARE(kept, QList<int>{1});
+    QCOMPARE(first.ok(), recorded);
+    QCOMPARE(rowCounts(*prot), recorded ? QStringLiteral("PROTOCOL=1 TEMA=2 PROTQUEST=3 PROTANS=8")
+                                        : QStringLiteral("PROTOCOL=0 TEMA=0 PROTQUEST=0 PROTANS=0"));
+    if (!recorded)
+        QVERIFY2(first.error.contains("connection lost"), qPrintable(first.error));
+
+    // Recording the run again (the journal outlived the commit, or the examiner tries again) leaves
+    // one protocol, under the code the run kept.
+    const ProtocolResult again = writer.record(ctx, quests, runOf(125), code, [&] { kept << code; });
+    QVERIFY2(again.ok(), qPrintable(again.error));
+    QCOMPARE(again.protCode, 1);
+    QCOMPARE(kept, QList<int>{1});
+    QCOMPARE(rowCounts(*prot), QStringLiteral("PROTOCOL=1 TEMA=2 PROTQUEST=3 PROTANS=8"));
+    QVERIFY(prot->isOpen());
+}
+
+// A kept code whose protocol belongs to another run (the generator was set back since) is not taken
+// for this run's: the run gets a new code and its own protocol.
+void TestProtocolWriter::codeTakenByAnotherRunGetsANewOne() {
+    auto prot = m_dbs.createProt("taken.fdb");
+    TestContext other = composedContext();
+    other.FIO = QStringLiteral("Другой Сотрудник");
+    QCOMPARE(ProtocolWriter(*prot).write(other, answeredQuestions(m_picture), runOf(60)).protCode, 1);
+    const TestContext ctx = composedContext();
+    int code = 1;
+    int told = 0;
+    const ProtocolResult result =
+        ProtocolWriter(*prot).record(ctx, answeredQuestions(m_picture), runOf(125), code, [&] { told = code; });
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(code, 2);
+    QCOMPARE(told, 2);
+    QCOMPARE(result.protCode, 2);
+    db::Transaction tr(*prot);
+    QCOMPARE(db::scalar(tr, "select FIO from Protocol where ProtCode = 1").toString(), other.FIO);
+    QCOMPARE(db::scalar(tr, "select FIO from Protocol where ProtCode = 2").toString(), ctx.FIO);
     tr.commit();
 }
 

@@ -102,6 +102,7 @@ class TestProtReport : public QObject {
     void nextDateIsPrintedOnlyWhenShown();
     void figuresSitLevelWithTheLastLineOfALongTopicName();
     void longProtocolKeepsEveryQuestionOnOnePageAndExports();
+    void titleAndPagesNameTheProtocolAndKeepTheCommissionInCompany();
     void printInTheViewerRunsTheProgressAndShowsThePreview();
     void demoProtocolsPrint();
 
@@ -136,8 +137,8 @@ void TestProtReport::questionsAreClassedByTheScoringMethod_data() {
     QTest::addColumn<int>("testType");
     QTest::addColumn<QStringList>("figures"); // all, correct, wrong, incomplete, points
     // All correct; 2 of 3 correct chosen and nothing else; nothing chosen; a correct and a wrong one.
-    QTest::newRow("type 1: never incomplete")
-        << 1 << QStringList{"4", "1 (25%)", "3 (75%)", "0 (0%)", "0.00"};
+    // The mark scale earns no points: no points column.
+    QTest::newRow("type 1: never incomplete") << 1 << QStringList{"4", "1 (25%)", "3 (75%)", "0 (0%)"};
     QTest::newRow("type 2: incomplete needs a choice")
         << 2 << QStringList{"4", "1 (25%)", "2 (50%)", "1 (25%)", "1.67"};
     QTest::newRow("type 3: nothing chosen is incomplete")
@@ -279,9 +280,8 @@ void TestProtReport::cardSetPrintoutHasNoTopicNamesNoTotalsAndSaysBilet() {
     const auto doc = report(fixture::write(*m_conn, p), true, true);
     const QTextTable* t = topicTable(*doc);
     QCOMPARE(t->rows(), 2);
-    QCOMPARE(rowTexts(t, 0),
-             (QStringList{"", "Всего ", "Правильных ", "Неправильных ", "Неполных ", "Баллы "}));
-    QCOMPARE(rowTexts(t, 1), (QStringList{"  ", "2", "1 (50%)", "1 (50%)", "0 (0%)", localised("0.00")}));
+    QCOMPARE(rowTexts(t, 0), (QStringList{"", "Всего ", "Правильных ", "Неправильных ", "Неполных "}));
+    QCOMPARE(rowTexts(t, 1), (QStringList{"  ", "2", "1 (50%)", "1 (50%)", "0 (0%)"}));
     QVERIFY(!doc->toPlainText().contains(QStringLiteral("И Т О Г О")));
     QCOMPARE(headings(*doc), (QStringList{"ВОПРОС № 1 - 7", "ВОПРОС № 2 - 9"}));
     QCOMPARE(rowTexts(headerTable(*doc), 7), (QStringList{"Билет", p.prog}));
@@ -338,8 +338,14 @@ void TestProtReport::protocolWithoutQuestionsShowsZeroShares() {
              (QStringList{"  И Т О Г О :", "0", "0 (0%)", "0 (0%)", "0 (0%)", localised("0.00")}));
     QCOMPARE(cellText(headerTable(*doc), 4, 1), localised("0.00 баллов из 0.00"));
     QVERIFY(reportTables(*doc, ReportPart::Question).isEmpty());
-    QCOMPARE(cellText(reportTables(*doc, ReportPart::Commission).value(0), 0, 0),
-             QStringLiteral("Председатель: Сидоров С.С.\nЧлен комиссии: Орлова О.О."));
+    // The commission signs, member by member, and the date of the test is printed.
+    const QTextTable* commission = reportTables(*doc, ReportPart::Commission).value(0);
+    QCOMPARE(commission->rows(), 3);
+    QCOMPARE(rowTexts(commission, 0),
+             (QStringList{"Председатель: Сидоров С.С.", "______________________ (подпись)"}));
+    QCOMPARE(rowTexts(commission, 1),
+             (QStringList{"Член комиссии: Орлова О.О.", "______________________ (подпись)"}));
+    QCOMPARE(rowTexts(commission, 2), (QStringList{"Дата: 15.03.2024", ""}));
 }
 
 void TestProtReport::nextDateIsPrintedOnlyWhenShown() {
@@ -356,7 +362,7 @@ void TestProtReport::nextDateIsPrintedOnlyWhenShown() {
              (QStringList{"Дата", QLocale().toString(p.curDate.date(), QLocale::ShortFormat) + " 10:30:00"}));
     QCOMPARE(rowTexts(h, 2), (QStringList{"Должность", p.post}));
     QCOMPARE(rowTexts(h, 3), (QStringList{"Место работы", p.firm}));
-    QCOMPARE(rowTexts(h, 5), (QStringList{"Время тестирования", "12"}));
+    QCOMPARE(rowTexts(h, 5), (QStringList{"Время тестирования", "12 мин."}));
 
     const auto hidden = report(code, true, false, false);
     QCOMPARE(rowTexts(headerTable(*hidden), 6), (QStringList{"", ""}));
@@ -401,13 +407,15 @@ void TestProtReport::longProtocolKeepsEveryQuestionOnOnePageAndExports() {
     QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
     const double pageHeight = doc->pageSize().height();
     QCOMPARE(doc->pageSize(), ReportGeometry::a4());
-    int moved = 0;
     for (QTextTable* t : reportTables(*doc, ReportPart::Question)) {
         const QRectF r = doc->documentLayout()->frameBoundingRect(t);
         QCOMPARE(int(r.top() / pageHeight), int((r.bottom() - 1) / pageHeight));
-        moved += t->format().pageBreakPolicy() == QTextFormat::PageBreak_AlwaysBefore;
     }
-    QVERIFY(moved >= 1); // blocks that would have been split start a page
+    // Every page opens with its heading line, numbered out of the whole.
+    QStringList expectedHeaders;
+    for (int page = 1; page <= pages; ++page)
+        expectedHeaders << QStringLiteral("%1\tСтраница %2 из %3").arg(p.fio).arg(page).arg(pages);
+    QCOMPARE(pageHeaders(*doc), expectedHeaders);
 
     const QString pdf = m_tmp.filePath("protocol.pdf");
     QString error;
@@ -435,6 +443,58 @@ void TestProtReport::longProtocolKeepsEveryQuestionOnOnePageAndExports() {
     const QString text = run(tool("pdftotext"), {pdf, "-"});
     QVERIFY2(text.contains(p.fio), qPrintable(text.left(500)));
     QVERIFY(text.contains(QStringLiteral("ВОПРОС № 30 - 30")));
+    QVERIFY(text.contains(QStringLiteral("Страница %1 из %1").arg(pages)));
+}
+
+// The title names the protocol and its testing type; every page is headed; the commission is never
+// alone on a page, whatever the number of questions before it, and for some numbers the last
+// question block goes to the commission's page to keep it company.
+void TestProtReport::titleAndPagesNameTheProtocolAndKeepTheCommissionInCompany() {
+    ProtocolHeader h;
+    h.protCode = 57;
+    h.fio = QStringLiteral("Орлова Ольга Олеговна");
+    h.testName = QStringLiteral("Проверка знаний ПТЭЭП");
+    h.testType = 2;
+    h.correct = 1;
+    h.curDate = QDateTime(QDate(2024, 3, 15), QTime(10, 30));
+    h.examiner = QStringLiteral("Председатель: Сидоров С.С.\r\nЧлен комиссии: Орлова О.О.\r\nЧлен комиссии: Петров П.П.");
+    int keptCompany = 0;
+    for (int n = 1; n <= 40; ++n) {
+        ProtTopic topic{1, 0, QStringLiteral("Тема"), {}};
+        for (int i = 1; i <= n; ++i) {
+            ProtQuestion q;
+            q.sysQuestCode = i;
+            q.questText = QStringLiteral("Вопрос %1 о допуске к работам").arg(i);
+            q.answers = {{1, QStringLiteral("Да"), 1, 1, 1}, {2, QStringLiteral("Нет"), 0, 0, 0}};
+            topic.questions << q;
+        }
+        ProtocolReport builder(h, ReportOptions{});
+        builder.addTopic(topic);
+        const auto doc = builder.finish();
+        if (n == 1) {
+            const QStringList lines = doc->toPlainText().split(u'\n');
+            QCOMPARE(lines.mid(0, 3), (QStringList{QStringLiteral("Орлова Ольга Олеговна\tСтраница 1 из 1"),
+                                                   QStringLiteral("ПРОТОКОЛ № 57"),
+                                                   QStringLiteral("Проверка знаний ПТЭЭП")}));
+        }
+        const double pageHeight = doc->pageSize().height();
+        QAbstractTextDocumentLayout* layout = doc->documentLayout();
+        const auto pageOf = [&](double y) { return int(y / pageHeight); };
+        const QList<QTextTable*> blocks = reportTables(*doc, ReportPart::Question);
+        QTextTable* last = blocks.last();
+        const QRectF lastRect = layout->frameBoundingRect(last);
+        const QRectF commission = layout->frameBoundingRect(reportTables(*doc, ReportPart::Commission).value(0));
+        QVERIFY2(pageOf(commission.top()) == pageOf(lastRect.bottom() - 1), qPrintable(QString::number(n)));
+        QCOMPARE(pageOf(commission.top()), pageOf(commission.bottom() - 1));
+        QCOMPARE(pageHeaders(*doc).size(), doc->pageCount());
+        // Went along: the last block opens a page though it would have fit below the one before.
+        if (blocks.size() > 1) {
+            const QRectF before = layout->frameBoundingRect(blocks.at(blocks.size() - 2));
+            const double room = (pageOf(before.bottom() - 1) + 1) * pageHeight - ReportGeometry::Margin - before.bottom();
+            keptCompany += pageOf(lastRect.top()) > pageOf(before.bottom() - 1) && lastRect.height() + 20 < room;
+        }
+    }
+    QVERIFY(keptCompany > 0);
 }
 
 void TestProtReport::printInTheViewerRunsTheProgressAndShowsThePreview() {

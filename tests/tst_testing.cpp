@@ -12,6 +12,7 @@
 #include "TfmViewPict.h"
 #include "protocols/TfmProtView.h"
 #include "testdesk/core/CompositionLoader.h"
+#include "testdesk/ui/TfmRunList.h"
 #include "testdesk/ui/TfmTesting.h"
 #include "tst_testdesk_fixtures.h"
 
@@ -20,10 +21,12 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QImage>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -109,6 +112,31 @@ int count(db::Connection& conn, const QString& sql) {
     return n;
 }
 
+// The share of a widget's rendered pixels that are of `colour`: a filled box is mostly its colour.
+double filledWith(QWidget* w, const QColor& colour) {
+    const QImage image = w->grab().toImage();
+    qint64 same = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            same += image.pixelColor(x, y).rgb() == colour.rgb();
+    return double(same) / std::max<qint64>(1, qint64(image.width()) * image.height());
+}
+
+// The run as its journal holds it on disk.
+RunRecord journalOf(const TfmTesting* w) {
+    QFile f(QDir(w->journalFolder()).filePath("run.json"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return RunRecord::fromJson(QJsonDocument::fromJson(f.readAll()).object()).value_or(RunRecord{});
+}
+
+QList<bool> chosenOf(const TQuestEl& q) {
+    QList<bool> s;
+    for (const TAnsEl& a : q.Answers)
+        s << a.Selected;
+    return s;
+}
+
 // Records the windows shown while a notice is up: the wait notice must come and go.
 class ShownWindows : public QObject {
   public:
@@ -148,6 +176,7 @@ class TstTesting : public QObject {
             new TfmTesting(*m_ctx, m_tc, QDateTime(QDate(2024, 3, 11), QTime(9, 30)), QDate(2024, 9, 6));
         w->setRandomSource(std::make_unique<SeededRandom>(20240311));
         w->setManualClock(manualClock);
+        w->setTimeUpNotice(0);
         w->setModalRunner([this, w](QDialog& d) {
             auto* viewer = qobject_cast<protocols::TfmProtView*>(&d);
             m_viewed << Viewed{viewer ? viewer->mode() : protocols::TfmProtView::Mode::Full,
@@ -157,6 +186,22 @@ class TstTesting : public QObject {
         });
         w->show();
         return w;
+    }
+
+    // The protocol database refuses every row of `table` ("protocol write refused") until the FAULT
+    // row is deleted through the transaction returned.
+    db::Transaction& refuseWritesTo(const QString& table) {
+        db::Transaction& setup = m_prot->defaultTransaction();
+        db::exec(setup, "CREATE EXCEPTION PROT_FAULT 'protocol write refused'");
+        db::exec(setup, "CREATE TABLE FAULT (ON_ INTEGER)");
+        setup.commit();
+        db::exec(setup, QStringLiteral("CREATE TRIGGER FAULT_TRG FOR %1 BEFORE INSERT AS BEGIN IF (EXISTS (SELECT * "
+                                       "FROM FAULT)) THEN EXCEPTION PROT_FAULT; END")
+                            .arg(table));
+        setup.commit();
+        db::exec(setup, "insert into FAULT (ON_) values (1)");
+        setup.commit();
+        return setup;
     }
 
     QPointer<TfmTesting> started(bool manualClock = true) {
@@ -188,6 +233,8 @@ class TstTesting : public QObject {
         m_msgs = HookedMessages();
         m_viewed.clear();
         m_tmp = std::make_unique<QTemporaryDir>();
+        // Each test has journals of its own.
+        qputenv("ZELV_RUN_JOURNALS", QDir(m_tmp->path()).filePath("runs").toUtf8());
         m_prot = m_dbs.createProt(QStringLiteral("testing-prot%1.fdb").arg(++m_n));
         m_ctx = std::make_unique<AppContext>(ProgramKind::Testdesk, m_tmp->path(), m_tmp->path(),
                                              QDir(m_tmp->path()).filePath("program.INI"), &m_msgs);
@@ -265,7 +312,8 @@ class TstTesting : public QObject {
         const int correct = int(kCorrect.at(first.SysQuestCode).count(u'1'));
         QCOMPARE(stAnsCnt->text(), QStringLiteral("Выберите %1 правильных ответов из 4").arg(correct));
         QCOMPARE(w->findChild<QCheckBox*>("cbPict")->isChecked(), true);
-        QCOMPARE(w->findChild<QCheckBox*>("cbPict")->palette().color(QPalette::Window), kGreen);
+        // "авто" is ticked: the whole box is light green, not only its tick frame.
+        QVERIFY(filledWith(w->findChild<QCheckBox*>("cbPict"), kGreen) > 0.5);
         // Later activations draw nothing new.
         const QStringList before = keys(w->questions());
         w->start();
@@ -281,14 +329,14 @@ class TstTesting : public QObject {
         QCOMPARE((QList<bool>{enabled(w, "bFirst"), enabled(w, "bPrev"), enabled(w, "bNext"),
                               enabled(w, "bLast")}),
                  (QList<bool>{true, true, true, true}));
-        const QColor face = flag->palette().color(QPalette::Window);
+        QCOMPARE(filledWith(flag, kPink), 0.0);
         flag->click();
-        QCOMPARE(flag->palette().color(QPalette::Window), kPink);
+        QVERIFY(filledWith(flag, kPink) > 0.5);
         click(w, "bLast");
         QCOMPARE(text(w, "lbQuestNum"), QStringLiteral("3"));
         QVERIFY(!enabled(w, "bNext") && !enabled(w, "bLast"));
         QVERIFY(!flag->isChecked());
-        QCOMPARE(flag->palette().color(QPalette::Window), face);
+        QCOMPARE(filledWith(flag, kPink), 0.0);
         click(w, "bPrev");
         QVERIFY(flag->isChecked());
         QCOMPARE(text(w, "stCode"), QStringLiteral("Код: %1").arg(w->questions().at(1).SysQuestCode));
@@ -469,21 +517,15 @@ class TstTesting : public QObject {
         QTRY_VERIFY(picture.isNull());
         QVERIFY(m_viewed.isEmpty());
         QCOMPARE(count(*m_prot, "select count(*) from Protocol"), 0);
+        // Given up: no journal is left, and the employee may start again.
+        QVERIFY(RunJournal::pending(RunJournal::defaultDirectory()).isEmpty());
+        QCOMPARE(m_tc.PersCode, 7);
     }
 
     // A write the database refuses leaves no protocol, keeps the window with every answer (which can no
     // longer be changed), and "Конец тестирования" writes again without asking.
     void refusedWriteKeepsEveryAnswerAndEndingAgainWrites() {
-        db::Transaction& setup = m_prot->defaultTransaction();
-        db::exec(setup, "CREATE EXCEPTION PROT_FAULT 'protocol write refused'");
-        db::exec(setup, "CREATE TABLE FAULT (ON_ INTEGER)");
-        setup.commit();
-        db::exec(setup,
-                 "CREATE TRIGGER FAULT_TRG FOR PROTANS BEFORE INSERT AS BEGIN IF (EXISTS (SELECT * FROM "
-                 "FAULT)) THEN EXCEPTION PROT_FAULT; END");
-        setup.commit();
-        db::exec(setup, "insert into FAULT (ON_) values (1)");
-        setup.commit();
+        db::Transaction& setup = refuseWritesTo("PROTANS");
 
         QPointer<TfmTesting> w = started();
         chooseCorrect(w);
@@ -546,6 +588,200 @@ class TstTesting : public QObject {
         QCOMPARE(m_msgs.last().text, question);
         QTRY_VERIFY(w.isNull());
         QCOMPARE(count(*m_prot, "select count(*) from Protocol"), 1);
+    }
+
+
+    // The answer list has the keyboard: Up and Down move, Space or an option's number toggles it,
+    // PgDown/PgUp and Ctrl+Right/Left page, F2 flags. A control used by the mouse leaves the keyboard
+    // with the list, so a stray Space only toggles the option under the cursor.
+    void keyboardAnswersPagesAndFlags() {
+        QPointer<TfmTesting> w = started();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTableWidget* grid = answerGrid(w);
+        QTRY_COMPARE(QApplication::focusWidget(), grid);
+        QCOMPARE(grid->currentRow(), 0);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(grid->currentRow(), 1);
+        QTest::keyClick(grid, Qt::Key_Space);
+        QTest::keyClick(grid, Qt::Key_4);
+        QTest::keyClick(grid, Qt::Key_9); // no ninth option: nothing
+        QCOMPARE(chosenOf(w->questions().at(0)), (QList<bool>{false, true, false, true}));
+        QCOMPARE(grid->currentRow(), 3);
+        QCOMPARE(grid->item(3, 1)->background().color(), kGreen);
+        QTest::keyClick(grid, Qt::Key_Up);
+        QTest::keyClick(grid, Qt::Key_Up);
+        QTest::keyClick(grid, Qt::Key_Space);
+        QCOMPARE(chosenOf(w->questions().at(0)), (QList<bool>{false, false, false, true}));
+
+        QTest::keyClick(grid, Qt::Key_F2);
+        QVERIFY(w->findChild<QCheckBox*>("cbLabel")->isChecked());
+        QTest::keyClick(grid, Qt::Key_PageDown);
+        QCOMPARE(text(w, "lbQuestNum"), QStringLiteral("2"));
+        QVERIFY(w->questions().at(0).Marked);
+        QVERIFY(!w->findChild<QCheckBox*>("cbLabel")->isChecked());
+        QTest::keyClick(grid, Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(text(w, "lbQuestNum"), QStringLiteral("3"));
+        QTest::keyClick(grid, Qt::Key_PageDown); // the last question: stays
+        QCOMPARE(text(w, "lbQuestNum"), QStringLiteral("3"));
+        QTest::keyClick(grid, Qt::Key_Left, Qt::ControlModifier);
+        QTest::keyClick(grid, Qt::Key_PageUp);
+        QCOMPARE(text(w, "lbQuestNum"), QStringLiteral("1"));
+        QVERIFY(w->findChild<QCheckBox*>("cbLabel")->isChecked());
+        QCOMPARE(QApplication::focusWidget(), grid);
+
+        // Mouse on "авто" and on ">": the keyboard stays with the list.
+        auto* autoBox = w->findChild<QCheckBox*>("cbPict");
+        QTest::mouseClick(autoBox, Qt::LeftButton);
+        QVERIFY(!autoBox->isChecked());
+        QTest::mouseClick(w->findChild<QPushButton*>("bNext"), Qt::LeftButton);
+        QCOMPARE(text(w, "lbQuestNum"), QStringLiteral("2"));
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(!autoBox->isChecked());
+        QCOMPARE(text(w, "lbQuestNum"), QStringLiteral("2"));
+        QCOMPARE(chosenOf(w->questions().at(1)), (QList<bool>{true, false, false, false}));
+        // Keys do nothing once the clock has stopped.
+        m_msgs.answers.enqueue(true);
+        click(w, "bEndTest");
+    }
+
+    // The gauge counts the time left down and turns red in the last minute.
+    void clockShowsTheTimeLeftAndMarksTheLastMinute() {
+        m_tc.TestTime = 2;
+        QPointer<TfmTesting> w = started();
+        auto* gauge = w->findChild<QProgressBar*>("pbTime");
+        const QColor normal = gauge->palette().color(QPalette::Highlight);
+        QCOMPARE(gauge->text(), QStringLiteral("Осталось 2:00"));
+        for (int i = 0; i < 5; ++i)
+            w->tick();
+        QCOMPARE(gauge->text(), QStringLiteral("Осталось 1:55"));
+        QCOMPARE(gauge->value(), 5);
+        for (int i = 0; i < 54; ++i)
+            w->tick();
+        QCOMPARE(gauge->text(), QStringLiteral("Осталось 1:01"));
+        QCOMPARE(gauge->palette().color(QPalette::Highlight), normal);
+        w->tick();
+        QCOMPARE(gauge->text(), QStringLiteral("Осталось 1:00"));
+        QVERIFY(gauge->palette().color(QPalette::Highlight) != normal);
+        QCOMPARE(gauge->palette().color(QPalette::Highlight).red(), 230);
+        for (int i = 0; i < 60; ++i)
+            w->tick();
+        QCOMPARE(gauge->text(), QStringLiteral("Осталось 0:00"));
+        QCOMPARE(w->state(), TfmTesting::State::Running);
+        ShownWindows windows;
+        qApp->installEventFilter(&windows);
+        w->tick();
+        qApp->removeEventFilter(&windows);
+        // The notice that the time is up comes before the protocol is written.
+        QCOMPARE(windows.shown.filter("fm"), (QStringList{"fmTimeUp=Внимание", "fmWait=Внимание"}));
+        QCOMPARE(m_viewed.size(), 1);
+        QVERIFY(m_msgs.shown.isEmpty());
+    }
+
+    // Every answer, flag, page and second is in the journal as it happens; the journal goes with the
+    // protocol's commit.
+    void journalFollowsTheRunAndGoesWithTheCommit() {
+        QPointer<TfmTesting> w = started();
+        const QString folder = w->journalFolder();
+        QVERIFY(QFileInfo(folder).isDir());
+        RunRecord kept = journalOf(w);
+        QCOMPARE(kept.state, RunRecord::State::Running);
+        QCOMPARE(kept.context.FIO, m_tc.FIO);
+        QCOMPARE(kept.testDate, QDateTime(QDate(2024, 3, 11), QTime(9, 30)));
+        QCOMPARE(kept.quests.size(), 3);
+
+        press(answerGrid(w), 2, 1, Qt::LeftButton);
+        QCOMPARE(chosenOf(journalOf(w).quests.at(0)), chosenOf(w->questions().at(0)));
+        w->findChild<QCheckBox*>("cbLabel")->click();
+        QVERIFY(journalOf(w).quests.at(0).Marked);
+        click(w, "bNext");
+        QCOMPARE(journalOf(w).currentIndex, 1);
+        w->tick();
+        w->tick();
+        kept = journalOf(w);
+        QCOMPARE(kept.elapsedSeconds, 2);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(kept.quests.at(i).SysQuestCode, w->questions().at(i).SysQuestCode);
+            QCOMPARE(chosenOf(kept.quests.at(i)), chosenOf(w->questions().at(i)));
+        }
+        // The picture goes with the journal.
+        QVERIFY(QFileInfo::exists(QDir(folder).filePath("102.png")));
+
+        m_msgs.answers.enqueue(true);
+        click(w, "bEndTest");
+        QTRY_VERIFY(w.isNull());
+        QVERIFY(!QFileInfo::exists(folder));
+        QCOMPARE(count(*m_prot, "select count(*) from Protocol"), 1);
+        // The protocol is recorded: the next test needs its employee chosen.
+        QCOMPARE(m_tc.PersCode, 0);
+        QCOMPARE(m_tc.FIO, QString());
+        QCOMPARE(m_tc.TestCode, 3);
+        QCOMPARE(m_tc.ProgCode, 1);
+    }
+
+    // When the protocol cannot be written, "Записать позже" closes the window and leaves the finished
+    // run in its journal; the list of unrecorded protocols records it once the database takes it.
+    void writeLaterLeavesTheRunForTheListToRecord() {
+        db::Transaction& setup = refuseWritesTo("PROTQUEST");
+
+        QPointer<TfmTesting> w = started();
+        auto* later = w->findChild<QPushButton*>("bWriteLater");
+        QVERIFY(later->isHidden());
+        chooseCorrect(w);
+        const QList<bool> chosen = chosenOf(w->questions().at(0));
+        const int asked = w->questions().at(0).SysQuestCode;
+        for (int i = 0; i < 75; ++i)
+            w->tick();
+        QCOMPARE(m_viewed.size(), 0);
+        QCOMPARE(m_msgs.last().caption, QStringLiteral("Ошибка"));
+        QVERIFY2(m_msgs.last().text.startsWith("Протокол не записан."), qPrintable(m_msgs.last().text));
+        QVERIFY(m_msgs.last().text.contains("protocol write refused"));
+        QVERIFY(later->isVisible());
+        m_msgs.clear();
+        click(w, "bWriteLater");
+        QTRY_VERIFY(w.isNull());
+        QVERIFY(m_msgs.shown.isEmpty());
+        QCOMPARE(m_tc.PersCode, 0);
+
+        QList<RunJournal::Pending> pending = RunJournal::pending(RunJournal::defaultDirectory());
+        QCOMPARE(pending.size(), 1);
+        QCOMPARE(pending[0].record.state, RunRecord::State::Finished);
+        QCOMPARE(pending[0].record.elapsedSeconds, 60);
+
+        // The database is refusing still: the run stays listed.
+        TfmRunList list(*m_ctx, m_tc);
+        list.setModalRunner([this](QDialog& d) {
+            auto* viewer = qobject_cast<protocols::TfmProtView*>(&d);
+            m_viewed << Viewed{viewer ? viewer->mode() : protocols::TfmProtView::Mode::Full,
+                               viewer ? viewer->protCode() : -1, false, true};
+            return int(QDialog::Accepted);
+        });
+        QCOMPARE(list.grid()->rowCount(), 1);
+        QCOMPARE(list.grid()->item(0, 1)->text(), QStringLiteral("Иванов Иван Иванович"));
+        QCOMPARE(list.grid()->item(0, 5)->text(), QStringLiteral("окончен, протокол не записан"));
+        QVERIFY(list.findChild<QPushButton*>("bRecord")->isEnabled());
+        QVERIFY(!list.findChild<QPushButton*>("bResume")->isEnabled());
+        click(&list, "bRecord");
+        QVERIFY(m_msgs.last().text.contains("protocol write refused"));
+        QCOMPARE(list.grid()->rowCount(), 1);
+
+        db::exec(setup, "delete from FAULT");
+        setup.commit();
+        QTest::keyClick(list.grid(), Qt::Key_Return);
+        QCOMPARE(list.grid()->rowCount(), 0);
+        QCOMPARE(m_viewed.size(), 1);
+        QCOMPARE(m_viewed[0].mode, protocols::TfmProtView::Mode::Short);
+        QVERIFY(RunJournal::pending(RunJournal::defaultDirectory()).isEmpty());
+        db::Transaction tr(*m_prot);
+        QCOMPARE(db::scalar(tr, "select count(*) from Protocol").toInt(), 1);
+        QCOMPARE(db::scalar(tr, "select TestTime from Protocol").toInt(), 1);
+        QCOMPARE(db::scalar(tr, "select FIO from Protocol").toString(), QStringLiteral("Иванов Иван Иванович"));
+        QList<bool> recorded;
+        for (const db::Row& r : db::query(tr, "select SelectAns from ProtAns where SysQuestCode = :C",
+                                          {{"C", asked}}))
+            recorded << (r.integer("SELECTANS") == 1);
+        tr.commit();
+        QCOMPARE(std::count(recorded.cbegin(), recorded.cend(), true), std::count(chosen.cbegin(), chosen.cend(), true));
     }
 
     // ---- the card path ----

@@ -2,12 +2,14 @@
 
 #include "testdesk/core/Scoring.h"
 
+#include "Connection.h"
 #include "DbError.h"
 #include "Statement.h"
 #include "Transaction.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <cmath>
 
 namespace testdesk {
 
@@ -66,26 +68,84 @@ Picture readPicture(const QString& file) {
 
 ProtocolResult ProtocolWriter::write(const TestContext& ctx, const QuestList& quests,
                                      const ProtocolRun& run) {
-    ProtocolResult result;
-    result.mark = Mark(ctx, quests);
-    try {
-        result.protCode = writeAll(ctx, quests, run, result.mark);
-    } catch (const db::Error& e) {
-        result.protCode = 0;
-        result.error = e.message();
-    }
-    return result;
+    int protCode = 0;
+    return record(ctx, quests, run, protCode);
 }
 
-int ProtocolWriter::writeAll(const TestContext& ctx, const QuestList& quests, const ProtocolRun& run,
-                             double mark) {
+ProtocolResult ProtocolWriter::record(const TestContext& ctx, const QuestList& quests, const ProtocolRun& run,
+                                      int& protCode, const std::function<void()>& codeReserved) {
+    ProtocolResult result;
+    result.mark = Mark(ctx, quests);
+    const auto reserve = [&] {
+        protCode = reserveCode();
+        if (codeReserved)
+            codeReserved();
+    };
+    for (int attempt = 0;; ++attempt) {
+        try {
+            if (!m_prot.isOpen())
+                m_prot.open();
+            if (protCode <= 0)
+                reserve();
+            switch (lookUp(protCode, ctx, run)) {
+            case Found::Ours:
+                result.protCode = protCode;
+                return result;
+            case Found::Foreign:
+                reserve();
+                break;
+            case Found::None:
+                break;
+            }
+            writeAll(ctx, quests, run, result.mark, protCode);
+            result.protCode = protCode;
+            return result;
+        } catch (const db::Error& e) {
+            // The attachment is dead: nothing more goes through it, a fresh one may.
+            if (e.isConnectionLost()) {
+                m_prot.close();
+                if (attempt == 0)
+                    continue;
+            }
+            result.protCode = 0;
+            result.error = e.message();
+            return result;
+        }
+    }
+}
+
+int ProtocolWriter::reserveCode() {
+    // A generator's step is kept whatever becomes of the transaction that made it.
+    db::Transaction tr(m_prot);
+    const int code = db::scalar(tr, QStringLiteral("select gen_id(GN_PROTCODE, 1) from rdb$database")).toInt();
+    tr.commit();
+    return code;
+}
+
+ProtocolWriter::Found ProtocolWriter::lookUp(int protCode, const TestContext& ctx, const ProtocolRun& run) {
+    db::Transaction tr(m_prot);
+    const db::Rows rows =
+        db::query(tr, QStringLiteral("select FIO, TESTNAME, CURDATE from Protocol where ProtCode= :ProtCode"),
+                  {{QStringLiteral("ProtCode"), protCode}});
+    tr.commit();
+    if (rows.isEmpty())
+        return Found::None;
+    const db::Row& r = rows.first();
+    // The code is ours unless the generator has been set back since and another run took it.
+    const QDateTime curDate = r.value(QStringLiteral("CURDATE")).toDateTime();
+    const bool ours = r.text(QStringLiteral("FIO")) == ctx.FIO &&
+                      r.text(QStringLiteral("TESTNAME")) == ctx.TestName &&
+                      std::abs(curDate.msecsTo(run.curDate)) < 1000;
+    return ours ? Found::Ours : Found::Foreign;
+}
+
+void ProtocolWriter::writeAll(const TestContext& ctx, const QuestList& quests, const ProtocolRun& run,
+                              double mark, int protCode) {
     // A transaction of its own: rolling back a failed protocol must take nothing else with it, and
     // nothing of the protocol is visible before its commit.
     db::Transaction tr(m_prot);
     try {
         const bool card = ctx.CardMode;
-        const int protCode =
-            db::scalar(tr, QStringLiteral("select gen_id(GN_PROTCODE, 1) from rdb$database")).toInt();
         db::exec(tr, QString::fromUtf8(kProtocol),
                  {{QStringLiteral("ProtCode"), protCode},
                   {QStringLiteral("CurDate"), run.curDate},
@@ -163,12 +223,15 @@ int ProtocolWriter::writeAll(const TestContext& ctx, const QuestList& quests, co
                             {QStringLiteral("SYSQUESTLEVEL"), q.SysQuestLevel}});
             counts.execute();
         }
+        if (m_hook)
+            m_hook(Stage::BeforeCommit);
         tr.commit();
-        return protCode;
     } catch (...) {
         tr.rollbackQuietly();
         throw;
     }
+    if (m_hook)
+        m_hook(Stage::AfterCommit);
 }
 
 } // namespace testdesk

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 namespace db {
 class Connection;
@@ -28,21 +29,41 @@ struct ProtocolResult {
 };
 
 // Writes the protocol of a finished run to the protocol database in one transaction of its own: the
-// PROTOCOL row (code from GN_PROTCODE), its TEMA rows, then per question in the order asked its
-// PROTQUEST row, a PROTANS row per option in display order and the update of the question's counts
-// and BALL; then commit. On any database failure everything written is rolled back, so a protocol is
-// either complete or absent; the run is only read, so the window keeps every answer and the examiner
-// may call write again (the failed attempt leaves a gap in the protocol codes).
+// PROTOCOL row, its TEMA rows, then per question in the order asked its PROTQUEST row, a PROTANS row
+// per option in display order and the update of the question's counts and BALL; then commit. On any
+// database failure everything written is rolled back, so a protocol is either complete or absent;
+// the run is only read, so the window keeps every answer and may write again.
+//
+// A run is recorded once: its protocol code is drawn from GN_PROTCODE before anything is written and
+// kept by the caller, and every attempt first looks that code up. A commit whose reply was lost has
+// left the protocol in place, and the next attempt finds it instead of writing it twice. A lost
+// connection is closed, attached afresh with the same parameters and the attempt made once more.
 class ProtocolWriter {
   public:
-    explicit ProtocolWriter(db::Connection& prot) : m_prot(prot) {}
+    // Points of a write where tests make the database fail as a server stop or a lost reply would.
+    enum class Stage { BeforeCommit, AfterCommit };
+    using StageHook = std::function<void(Stage)>;
 
+    explicit ProtocolWriter(db::Connection& prot, StageHook hook = {}) : m_prot(prot), m_hook(std::move(hook)) {}
+
+    // Records the run under `protCode`, reserving a code first when it is 0 or when the code has been
+    // taken by another run's protocol; `codeReserved` runs as soon as a new code is in `protCode`, so
+    // the caller keeps it before any row is written. A protocol of this run already under the code
+    // (same employee, testing type and test date) counts as recorded.
+    ProtocolResult record(const TestContext& ctx, const QuestList& quests, const ProtocolRun& run, int& protCode,
+                          const std::function<void()>& codeReserved = {});
+    // Records under a newly reserved code.
     ProtocolResult write(const TestContext& ctx, const QuestList& quests, const ProtocolRun& run);
 
   private:
-    int writeAll(const TestContext& ctx, const QuestList& quests, const ProtocolRun& run, double mark);
+    enum class Found { None, Ours, Foreign };
+    int reserveCode();
+    Found lookUp(int protCode, const TestContext& ctx, const ProtocolRun& run);
+    void writeAll(const TestContext& ctx, const QuestList& quests, const ProtocolRun& run, double mark,
+                  int protCode);
 
     db::Connection& m_prot;
+    StageHook m_hook;
 };
 
 } // namespace testdesk

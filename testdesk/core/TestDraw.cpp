@@ -28,8 +28,9 @@ qint64 keyId(const QuestKey& k) {
     return keyId(k.code, k.level);
 }
 
-int sum(const QVector<int>& v) {
-    return std::accumulate(v.cbegin(), v.cend(), 0);
+// The smallest whole number not below a / b, for b > 0 and any sign of a.
+qint64 ceilDiv(qint64 a, qint64 b) {
+    return a >= 0 ? (a + b - 1) / b : -((-a) / b);
 }
 
 const QStringList& batchNames() {
@@ -55,33 +56,24 @@ void bindBatch(db::Statement& st, const QVector<QuestKey>& keys, qsizetype from)
 
 QVector<int> groupShares(const QVector<int>& qcnt, int count, RandomSource& random) {
     const int n = int(qcnt.size());
-    const int total = sum(qcnt);
-    // A count outside 0 ... total (a saved test over a bank that has changed since) could never be
-    // met and would keep the corrections below going for ever.
-    const int wanted = std::clamp(count, 0, std::max(total, 0));
     QVector<int> share(n, 0);
-    if (n == 0)
+    qint64 total = 0;
+    for (int q : qcnt)
+        total += std::max(q, 0);
+    // A count outside 0 ... total (a saved test over a bank that has changed since) takes what there is.
+    const qint64 wanted = std::clamp<qint64>(count, 0, total);
+    if (wanted == 0)
         return share;
-    if (n < total) {
-        const double ratio = double(wanted) / double(total);
-        for (int k = 0; k < n; ++k)
-            share[k] = int(std::nearbyint(qcnt[k] * ratio));
-        while (sum(share) > wanted) {
-            const int k = random.random(n);
-            if (share[k] > 0)
-                --share[k];
-        }
-    } else {
-        for (int tries = 0; tries < 10 * n && sum(share) != wanted; ++tries) {
-            const int k = random.random(n);
-            if (qcnt[k] > 0 && share[k] == 0)
-                share[k] = 1;
-        }
-    }
-    while (sum(share) < wanted) {
-        const int k = random.random(n);
-        if (share[k] < qcnt[k])
-            ++share[k];
+    // The members' questions laid end to end, each stretched N times: points r, r + S, r + 2S ... with
+    // r = Random(S) fall N times in all, into member k's stretch q_k × N / S times on average, and
+    // never more often than its q_k questions.
+    const qint64 start = random.random(int(total));
+    const auto pointsBelow = [&](qint64 end) { return ceilDiv(end - start, total); };
+    qint64 from = 0;
+    for (int k = 0; k < n; ++k) {
+        const qint64 to = from + wanted * std::max(qcnt[k], 0);
+        share[k] = int(pointsBelow(to) - pointsBelow(from));
+        from = to;
     }
     return share;
 }
@@ -114,11 +106,21 @@ QVector<int> drawPositions(int take, int available, RandomSource& random) {
         return all;
     if (take == 0)
         return {};
+    // The document is cut into n stretches at the points (s + b × Q) / n, read round the end back to
+    // the start, with s = Random(Q), and one position is drawn at random in each stretch. Moving s
+    // by n moves every stretch by one position, so every position has the same chance n / Q; the
+    // stretches are Q / n long give or take one, so the drawn positions are spread over the whole
+    // document.
     const int n = std::min(take, available - take);
-    const int stride = available / n;
+    const qint64 start = random.random(available);
     QVector<int> drawn;
-    for (int b = 0; b < n; ++b)
-        drawn.append(b * stride + random.random(stride - 1));
+    drawn.reserve(n);
+    for (qint64 b = 0; b < n; ++b) {
+        const qint64 from = (start + b * available) / n;
+        const qint64 to = (start + (b + 1) * available) / n;
+        drawn.append(int((from + random.random(int(to - from))) % available));
+    }
+    std::sort(drawn.begin(), drawn.end());
     if (take <= available - take)
         return drawn;
     QVector<int> rest;
@@ -171,7 +173,7 @@ QString TestDraw::emptyCardMessage(const QString& cardName) {
     return QStringLiteral("В Билете \"%1\" нет ни одного вопроса.\r\nОбратитесь к методисту").arg(cardName);
 }
 
-QuestList TestDraw::drawComposed(TestContext& ctx) {
+QuestList TestDraw::drawComposed(const TestContext& ctx) {
     m_random.reseed();
     return load(selectComposed(ctx.Composition, ctx.ProgCode, ctx.ProgLevel));
 }
@@ -181,7 +183,7 @@ QuestList TestDraw::drawCard(const TestContext& ctx) {
     return load(selectCard(ctx.QCardSetCode, ctx.QCardCode));
 }
 
-QVector<QuestKey> TestDraw::selectComposed(TemaList& composition, int progCode, int progLevel) {
+QVector<QuestKey> TestDraw::selectComposed(TemaList composition, int progCode, int progLevel) {
     if (!m_docQuery)
         m_docQuery = std::make_unique<db::Statement>(
             m_bank,

@@ -16,18 +16,25 @@ namespace testdesk {
 
 // The pure rules of the draw; every random pick goes through the given source.
 
-// Shares of one group: `qcnt` holds the members' QCnt, `count` the group's count (taken between 0
-// and the members' total). Returns each member's number of questions, summing to that count.
+// Shares of one group: `qcnt` holds the members' QCnt, `count` the group's count N (taken between 0
+// and the members' total S). Returns each member's number of questions: they sum to N, member k gets
+// q_k × N / S rounded down or up at random so that this is its expected share, and never more than
+// q_k; every question of the group thus has the same chance N / S. One pick: a systematic sample of
+// N points with a random start over the members' questions laid end to end.
 QVector<int> groupShares(const QVector<int>& qcnt, int count, RandomSource& random);
 
 // Turns every group of the topic (a run of consecutive documents with the same non-zero Grp) into
 // per-document counts: each member's SelCnt becomes its share. Groups are visited in document order.
 void applyGroupShares(TTema& tema, RandomSource& random);
 
-// The positions (from 0, ascending) drawn when `take` of `available` questions of a document are
-// asked: all when take = available; otherwise with n = min(take, available - take) and the stride
-// S = available div n, one position per block of S at offset Random(S - 1), which are taken when
-// take <= available - take and left out otherwise. `take` is held between 0 and `available`.
+// The positions (from 0, ascending) asked when `take` of `available` questions of a document are
+// drawn: all when take = available; otherwise n = min(take, available - take) positions are drawn,
+// one in each of n stretches of about available / n positions (a fractional interval with a random
+// start, read round the end of the document back to its start), and they are taken when
+// take <= available - take and left out otherwise. Every position thus has the same chance
+// take / available, the drawn positions are spread over the document, and the set varies from test
+// to test. Picks: Random(available) for the start, then one per stretch. `take` is held between 0
+// and `available`.
 QVector<int> drawPositions(int take, int available, RandomSource& random);
 
 // A uniform random order of `count` items: pick k = Random(count) until every item has been picked
@@ -48,16 +55,16 @@ class TestDraw {
     TestDraw(const TestDraw&) = delete;
     TestDraw& operator=(const TestDraw&) = delete;
 
-    // A composed test: reseeds, turns the groups of ctx.Composition into per-document counts (written
-    // into the composition) and draws every document with SelCnt > 0; then loads the questions in
-    // random order. Throws db::Error.
-    QuestList drawComposed(TestContext& ctx);
+    // A composed test: reseeds, turns the groups of a copy of ctx.Composition into per-document counts
+    // and draws every document with SelCnt > 0; then loads the questions in random order. The
+    // composition itself is left as it was composed. Throws db::Error.
+    QuestList drawComposed(const TestContext& ctx);
     // A card test: reseeds, reads the card's question keys and loads them in random order. An empty
     // result means the card has no questions: show emptyCardMessage(ctx.QCardName). Throws db::Error.
     QuestList drawCard(const TestContext& ctx);
 
     // The steps of the two draws, for callers that need them apart.
-    QVector<QuestKey> selectComposed(TemaList& composition, int progCode, int progLevel);
+    QVector<QuestKey> selectComposed(TemaList composition, int progCode, int progLevel);
     QVector<QuestKey> selectCard(int setCode, int cardCode);
     // Orders the keys at random and loads each question with its options in random slots; keys that
     // no longer find their question (or its document) in the bank are left out.

@@ -116,9 +116,13 @@ TfmLessons::TfmLessons(AppContext& ctx, TestContext& tc, Pickers pickers, QWidge
       m_pickers(std::move(pickers)) {
     g_instance = this;
     setWindowTitle(QStringLiteral("Формирование теста"));
-    // The next date is neither shown nor recorded until a testing type is chosen in this window or a
-    // saved test is loaded.
-    m_tc.ShowNextDate = false;
+    // The next date follows the testing type that is shown: without a type there is none to record.
+    if (m_tc.TestCode <= 0)
+        m_tc.ShowNextDate = false;
+    // Totals and grids show the choices made now: a composition left from an earlier test without its
+    // programme is not one of them.
+    if (m_tc.ProgCode <= 0)
+        m_tc.Composition.clear();
     build();
     {
         QScopedValueRollback guard(m_settingNextDate, true);
@@ -369,7 +373,7 @@ void TfmLessons::firstActivation() {
         m_lbTitle->setText(m_tc.TestName);
         recomputeNextDate();
     }
-    // A saved test loaded before the window opened has set ShowNextDate.
+    // The kept testing type, or the one a saved test brought, says whether there is a next date.
     setNextDateVisible(m_tc.ShowNextDate);
     if (m_tc.PersCode > 0)
         showEmployee();

@@ -46,8 +46,9 @@ class TfmLessons : public QDialog {
         int ProgLevel = 0;
     };
 
-    // testdesk: the composition window. Hides the next-date controls (ShowNextDate = false) until a
-    // testing type is chosen here or a saved test is loaded. One at a time: see instance().
+    // testdesk: the composition window. The next-date controls follow the testing type shown (hidden,
+    // ShowNextDate = false, while none is chosen); a composition without its programme is dropped, so
+    // the totals and grids show the current choices only. One at a time: see instance().
     TfmLessons(AppContext& ctx, TestContext& tc, Pickers pickers, QWidget* parent = nullptr);
     // bankcraft: the editor of a saved test, caption "Формирование теста - " + its name; reads the
     // programme's topics and documents and the test's saved rows. Throws db::Error.

@@ -7,9 +7,11 @@
 #include "protocols/TfmPersList.h"
 #include "protocols/TfmProtList.h"
 #include "testdesk/core/ContextChoices.h"
+#include "testdesk/core/RunJournal.h"
 #include "testdesk/core/Tdm.h"
 #include "testdesk/ui/TfmLessons.h"
 #include "testdesk/ui/TfmProgList.h"
+#include "testdesk/ui/TfmRunList.h"
 #include "testdesk/ui/TfmTaskList.h"
 #include "testdesk/ui/TfmTestType.h"
 
@@ -40,6 +42,9 @@ TfmMain::TfmMain(AppContext& ctx, Tdm& dm, QWidget* parent)
             this, [this] { withBank(&TfmMain::personnelRequested); });
     connect(addMenuAction(lists, QStringLiteral("nTestType"), QStringLiteral("Типы тестирования")),
             &QAction::triggered, this, [this] { withBank(&TfmMain::testTypesRequested); });
+    QMenu* runs = addMenuBeforeSettings(QStringLiteral("nProtocols"), QStringLiteral("Протоколы"));
+    connect(addMenuAction(runs, QStringLiteral("nUnrecorded"), QStringLiteral("Незаписанные протоколы")),
+            &QAction::triggered, this, &TfmMain::showUnrecordedRuns);
     connect(this, &TfmMain::compositionRequested, this, &TfmMain::showComposition);
     connect(this, &TfmMain::savedTestsRequested, this, &TfmMain::showSavedTests);
     connect(this, &TfmMain::personnelRequested, this, [this] { choosePerson(this); });
@@ -79,6 +84,23 @@ void TfmMain::showComposition() {
 void TfmMain::showSavedTests() {
     showModal([this] {
         auto* list = new TfmTaskList(context(), m_dm.testContext(), [this] { return compositionWindow(); }, this);
+        list->setModalRunner(m_runner);
+        return list;
+    });
+}
+
+void TfmMain::offerUnrecordedRuns() {
+    if (!RunJournal::pending(RunJournal::defaultDirectory()).isEmpty())
+        showUnrecordedRuns();
+}
+
+void TfmMain::showUnrecordedRuns() {
+    if (TfmRunList* open = TfmRunList::instance()) {
+        open->raise();
+        return;
+    }
+    showModal([this] {
+        auto* list = new TfmRunList(context(), m_dm.testContext(), this);
         list->setModalRunner(m_runner);
         return list;
     });

@@ -28,6 +28,12 @@ class TfmMain : public TfmMainBase {
     void choosePerson(QWidget* parent);
     void chooseProgramme(QWidget* parent);
 
+    // At start: the runs of this user that have no protocol yet (finished and left for later, or cut
+    // short by a crash) are offered in the list of unrecorded protocols. Nothing is shown without one.
+    void offerUnrecordedRuns();
+    // "Незаписанные протоколы": the list, whether or not it has rows.
+    void showUnrecordedRuns();
+
   signals:
     void compositionRequested();
     void savedTestsRequested();
