@@ -1,18 +1,8 @@
-#include "AppContext.h"
-#include "ProgramInfo.h"
-#include "QtMessageService.h"
+#include "ProgramStart.h"
 #include "bankcraft/ui/TfmMain.h"
 
-#include <QApplication>
-#include <QDir>
-
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(programinfo::title(ProgramKind::Bankcraft));
-    QtMessageService messages;
-    AppContext ctx(ProgramKind::Bankcraft, QDir::currentPath(), qEnvironmentVariable("TMP"),
-                   programinfo::iniFileFor(QCoreApplication::applicationFilePath()), &messages);
-    bankcraft::TfmMain window(ctx);
-    window.show();
-    return app.exec();
+    ProgramStart start(argc, argv, ProgramKind::Bankcraft);
+    bankcraft::TfmMain window(start.context());
+    return start.run(window);
 }

@@ -1,18 +1,8 @@
-#include "AppContext.h"
-#include "ProgramInfo.h"
-#include "QtMessageService.h"
+#include "ProgramStart.h"
 #include "studydesk/ui/TfmMain.h"
 
-#include <QApplication>
-#include <QDir>
-
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(programinfo::title(ProgramKind::Studydesk));
-    QtMessageService messages;
-    AppContext ctx(ProgramKind::Studydesk, QDir::currentPath(), qEnvironmentVariable("TMP"),
-                   programinfo::iniFileFor(QCoreApplication::applicationFilePath()), &messages);
-    studydesk::TfmMain window(ctx);
-    window.show();
-    return app.exec();
+    ProgramStart start(argc, argv, ProgramKind::Studydesk);
+    studydesk::TfmMain window(start.context());
+    return start.run(window);
 }

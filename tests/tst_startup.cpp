@@ -1,0 +1,192 @@
+// What every program gets from its start: Russian texts and formats whatever the system's locale
+// (CTest runs this under LANG=C.UTF-8), questions whose first answer loses nothing, the general
+// error report for what a handler lets escape, and a clean end on SIGTERM.
+#include "DbError.h"
+#include "ProgramStart.h"
+#include "QtMessageService.h"
+#include "RussianText.h"
+#include "TestDatabases.h"
+#include "protocols/ProtocolData.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <csignal>
+
+using Default = MessageService::Default;
+Q_DECLARE_METATYPE(MessageService::Default)
+
+namespace {
+QString plain(QString text) { return text.remove(u'&'); }
+bool hasCyrillic(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x0400 && c.unicode() <= 0x04FF; });
+}
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void qtsOwnTextsAreRussian();
+    void datesAndNumbersAreRussian();
+    void questionsSpeakRussianAndOfferTheirDefault_data();
+    void questionsSpeakRussianAndOfferTheirDefault();
+    void anExceptionEscapingAHandlerIsReportedAndTheProgramGoesOn();
+    void sigtermEndsEveryEventLoop();
+};
+
+void TestStartup::qtsOwnTextsAreRussian() {
+    qInfo("LANG=%s", qgetenv("LANG").constData());
+    QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Close | QDialogButtonBox::Save |
+                         QDialogButtonBox::Open);
+    QCOMPARE(plain(box.button(QDialogButtonBox::Cancel)->text()), QString("Отмена"));
+    QCOMPARE(plain(box.button(QDialogButtonBox::Close)->text()), QString("Закрыть"));
+    QCOMPARE(plain(box.button(QDialogButtonBox::Save)->text()), QString("Сохранить"));
+    QCOMPARE(plain(box.button(QDialogButtonBox::Open)->text()), QString("Открыть"));
+
+    QLineEdit edit;
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList items;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator())
+            items << plain(a->text()).section(u'\t', 0, 0);
+    QVERIFY2(items.contains("Копировать") && items.contains("Вставить"), qPrintable(items.join('|')));
+
+    QFileDialog files;
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    auto* lookIn = files.findChild<QLabel*>("lookInLabel");
+    QVERIFY(lookIn);
+    QVERIFY2(hasCyrillic(lookIn->text()), qPrintable(lookIn->text()));
+}
+
+void TestStartup::datesAndNumbersAreRussian() {
+    const QDateTime at(QDate(2026, 12, 12), QTime(19, 35, 19));
+    QCOMPARE(protocols::Format::dateTime(at), QString("12.12.2026 19:35:19"));
+    QCOMPARE(protocols::Format::dateTime(QDate(2027, 12, 10)), QString("10.12.2027"));
+    QCOMPARE(protocols::Format::listMark(6.3333), QString("6,33"));
+    QCOMPARE(ru::number(0.9), QString("0,9"));
+    // Widgets that format by themselves (date editors, the calendar, spin boxes) use the default.
+    QCOMPARE(QLocale().toString(QDate(2027, 12, 10), QLocale::ShortFormat), QString("10.12.2027"));
+    QCOMPARE(QLocale().toString(0.9), QString("0,9"));
+    QVERIFY(hasCyrillic(QLocale().monthName(12)));
+}
+
+void TestStartup::questionsSpeakRussianAndOfferTheirDefault_data() {
+    QTest::addColumn<Default>("defaultButton");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("offered");
+    // Esc and then Enter on a question that loses data: both say "Нет".
+    QTest::newRow("Enter on a destructive question") << Default::No << int(Qt::Key_Return) << false << "Нет";
+    QTest::newRow("Esc") << Default::No << int(Qt::Key_Escape) << false << "Нет";
+    QTest::newRow("Enter where Да loses nothing") << Default::Yes << int(Qt::Key_Return) << true << "Да";
+}
+
+void TestStartup::questionsSpeakRussianAndOfferTheirDefault() {
+    QFETCH(Default, defaultButton);
+    QFETCH(int, key);
+    QFETCH(bool, answer);
+    QFETCH(QString, offered);
+    QtMessageService messages;
+    QStringList buttons;
+    QString offeredText;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        for (QAbstractButton* b : box->buttons())
+            buttons << b->text();
+        offeredText = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QTest::keyClick(box, Qt::Key(key));
+    });
+    QCOMPARE(messages.question("Внимание!", "Прервать тестирование?", defaultButton), answer);
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{"Да", "Нет"}));
+    QCOMPARE(offeredText, offered);
+
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QCOMPARE(box->buttons().size(), 1);
+        QCOMPARE(box->buttons().first()->text(), QString("ОК"));
+        box->accept();
+    });
+    messages.error("Ошибка", "Текст");
+}
+
+void TestStartup::anExceptionEscapingAHandlerIsReportedAndTheProgramGoesOn() {
+    auto* app = qobject_cast<GuardedApplication*>(QCoreApplication::instance());
+    QVERIFY(app);
+    QStringList reports;
+    app->setReport([&reports](const QString& text) { reports << text; });
+
+    TestDatabases dbs;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* failing = new QPushButton("Открыть", &window);
+    auto* other = new QPushButton("Другое", &window);
+    layout->addWidget(failing);
+    layout->addWidget(other);
+    int otherClicks = 0;
+    // A handler that lets a database error out, as a window might when its file is gone.
+    connect(failing, &QPushButton::clicked, this, [&dbs] {
+        db::Connection missing(TestDatabases::params(dbs.path("нет такой.fdb")));
+        missing.open();
+    });
+    connect(other, &QPushButton::clicked, this, [&otherClicks] { ++otherClicks; });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // Space presses the button as a click does; the key events reach it through the application.
+    QTest::keyClick(failing, Qt::Key_Space);
+    QCOMPARE(reports.size(), 1);
+    QVERIFY2(reports.first().startsWith("Файл базы данных не найден.\r\n"), qPrintable(reports.first()));
+    QVERIFY2(reports.first().contains("нет такой.fdb"), qPrintable(reports.first()));
+
+    // A queued call that throws any other error: its own text.
+    QMetaObject::invokeMethod(this, [] { throw std::runtime_error("Сбой записи"); }, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    QCOMPARE(reports.size(), 2);
+    QCOMPARE(reports.last(), QString("Сбой записи"));
+
+    // The program goes on.
+    QTest::keyClick(other, Qt::Key_Space);
+    QCOMPARE(otherClicks, 1);
+    app->setReport({});
+}
+
+void TestStartup::sigtermEndsEveryEventLoop() {
+    startup::quitOnSignals();
+    // The database client sets up its own handlers on its first attach; they must not take over.
+    TestDatabases dbs;
+    dbs.createBank("bank.fdb")->close();
+
+    bool innerReturned = false;
+    QTimer::singleShot(0, this, [&innerReturned] {
+        // A modal dialog's loop inside the program's: both end.
+        QEventLoop inner;
+        QTimer::singleShot(50, [] { ::raise(SIGTERM); });
+        inner.exec();
+        innerReturned = true;
+    });
+    QTimer::singleShot(20000, [] { QCoreApplication::exit(99); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(innerReturned);
+}
+
+int main(int argc, char* argv[]) {
+    GuardedApplication app(argc, argv);
+    if (!startup::installRussian(app))
+        qWarning("Qt's Russian translations are not installed (qt6-translations-l10n)");
+    TestStartup test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_startup.moc"
