@@ -376,7 +376,8 @@ std::unique_ptr<QTextDocument> ProtocolReport::finish() {
 
     const ProtocolHeader& h = d->header;
     const QString result = h.testType == 2 || h.testType == 3
-                               ? Format::fixed4(h.mark.toDouble(), 2) + QStringLiteral(" баллов из ") +
+                               // A number written with decimals takes the genitive singular: "0,67 балла".
+                               ? Format::fixed4(h.mark.toDouble(), 2) + QStringLiteral(" балла из ") +
                                      Format::fixed4(h.correct * m_totals.questions, 2)
                                : Format::mark(h.mark);
     QTextCursor c = cellCursor(d->headerTable, d->resultRow, 1);
@@ -424,9 +425,12 @@ QString cellText(const QTextTable* table, int row, int column) {
     return c.selectedText().replace(QChar::ParagraphSeparator, u'\n');
 }
 
-void paginate(QTextDocument& doc, const QSizeF& sheet) {
+void paginate(QTextDocument& doc, const QSizeF& sheet, const QMarginsF& margins) {
     QTextFrameFormat root = doc.rootFrame()->frameFormat();
-    root.setMargin(Margin);
+    root.setLeftMargin(margins.left());
+    root.setTopMargin(margins.top());
+    root.setRightMargin(margins.right());
+    root.setBottomMargin(margins.bottom());
     doc.rootFrame()->setFrameFormat(root);
     doc.setPageSize(sheet);
 
@@ -442,7 +446,7 @@ void paginate(QTextDocument& doc, const QSizeF& sheet) {
     for (QTextTable* t : blocks) {
         const QRectF r = layout->frameBoundingRect(t);
         const bool split = std::floor(r.top() / pageHeight) != std::floor((r.bottom() - 1) / pageHeight);
-        if (split && r.height() <= pageHeight - 2 * Margin) {
+        if (split && r.height() <= pageHeight - margins.top() - margins.bottom()) {
             QTextTableFormat f = t->format();
             f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
             t->setFormat(f);

@@ -1,6 +1,7 @@
 #pragma once
 #include "protocols/ProtocolData.h"
 
+#include <QMarginsF>
 #include <QSizeF>
 #include <functional>
 #include <memory>
@@ -90,8 +91,11 @@ QList<QTextTable*> reportTables(const QTextDocument& doc, ReportPart part);
 // A cell's text with its lines joined by "\n".
 QString cellText(const QTextTable* table, int row, int column);
 
-// Lays the document out on sheets of `sheet` (report units) with 1 cm margins. A question block that
-// would be split across two pages starts on a new page instead, unless it is longer than a page.
-void paginate(QTextDocument& doc, const QSizeF& sheet);
+// Lays the document out on sheets of `sheet` (report units) within `margins` (1 cm on every side
+// unless the page set-up chose others). A question block that would be split across two pages starts
+// on a new page instead, unless it is longer than a page.
+void paginate(QTextDocument& doc, const QSizeF& sheet,
+              const QMarginsF& margins = QMarginsF(ReportGeometry::Margin, ReportGeometry::Margin,
+                                                   ReportGeometry::Margin, ReportGeometry::Margin));
 
 } // namespace protocols

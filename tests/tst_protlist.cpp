@@ -37,8 +37,9 @@ QStringList columnTexts(const DataGrid* grid, int column) {
     return out;
 }
 
-QString localised(QString text) {
-    return text.replace(u'.', QLocale().decimalPoint());
+// Figures are written with a decimal comma whatever the locale.
+QString commaDecimal(QString text) {
+    return text.replace(u'.', u',');
 }
 
 QByteArray pngBytes() {
@@ -146,14 +147,13 @@ TfmProtView* TestProtList::openViewer(int code, TfmProtView::Mode mode) {
 
 void TestProtList::listShowsMarksRoundedToHundredthsWithTheNewestCurrent_data() {
     QTest::addColumn<bool>("russian");
-    QTest::newRow("system separator") << false;
+    QTest::newRow("C locale as the default") << false;
     QTest::newRow("comma separator") << true;
 }
 
 void TestProtList::listShowsMarksRoundedToHundredthsWithTheNewestCurrent() {
     QFETCH(bool, russian);
-    if (russian)
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    QLocale::setDefault(russian ? QLocale(QLocale::Russian, QLocale::Russia) : QLocale::c());
     // Stored mark and what the list shows: hundredths, an exact half to the even hundredth.
     const QList<std::pair<double, QString>> marks = {{3.3333333, "3.33"}, {4, "4"},     {0.125, "0.12"},
                                                      {0.375, "0.38"},     {7.5, "7.5"}, {2.0 / 3.0, "0.67"}};
@@ -165,7 +165,7 @@ void TestProtList::listShowsMarksRoundedToHundredthsWithTheNewestCurrent() {
     TfmProtList list(*m_ctx);
     QStringList expected;
     for (const auto& m : marks)
-        expected << localised(m.second);
+        expected << commaDecimal(m.second);
     QCOMPARE(columnTexts(list.grid(), 3), expected);
     QCOMPARE(list.rows().currentIndex(), int(marks.size()) - 1);
     // The list's rows keep the stored value; only the grid shows it rounded.
@@ -196,7 +196,7 @@ void TestProtList::viewerColoursTheResultByMark() {
     TfmProtView* v = openViewer(code, TfmProtView::Mode::Full);
     auto* edMark = child<QLineEdit>(v, "edMark");
     auto* lbMark = child<QLabel>(v, "lbMark");
-    QCOMPARE(edMark->text(), localised(shown));
+    QCOMPARE(edMark->text(), commaDecimal(shown));
     const QColor neutral = QLineEdit().palette().color(QPalette::Base);
     QCOMPARE(edMark->palette().color(QPalette::Base), colour.isValid() ? colour : neutral);
     QCOMPARE(lbMark->autoFillBackground(), colour.isValid());
@@ -462,7 +462,7 @@ void TestProtList::shortModeShowsHeaderAndCommissionOnly() {
     QCOMPARE(seen.visible, expected);
     QCOMPARE(seen.examiner, QStringLiteral("Председатель: Сидоров С.С.\nЧлен комиссии: Орлова О.О."));
     QCOMPARE(seen.fio, p.fio);
-    QCOMPARE(seen.nextDate, QLocale().toString(p.nextDate, QLocale::ShortFormat));
+    QCOMPARE(seen.nextDate, p.nextDate.toString("dd.MM.yyyy"));
     QVERIFY(!seen.questionsRead);
 
     // Full mode on the same kind of protocol without a next date: the question pane instead of the

@@ -307,12 +307,12 @@ class TstTestType : public QObject {
         click(w, "bEdit");
         QVERIFY(save->isEnabled());
         QVERIFY(!edit->isEnabled());
-        QCOMPARE(shown(w, "edEx"), "0.9");
-        QCOMPARE(shown(w, "edCorrect2"), "2.35"); // shown rounded
+        QCOMPARE(shown(w, "edEx"), "0,9"); // the Russian way, whatever the system's locale
+        QCOMPARE(shown(w, "edCorrect2"), "2,35"); // shown rounded
         typeInto(w, "edTestName", "Проверка знаний 2026");
         typeInto(w, "edTestTime", "50");
         typeInto(w, "edMissed2", "0,4");
-        QCOMPARE(shown(w, "edMissed3"), "0.4"); // the same column in the other group follows
+        QCOMPARE(shown(w, "edMissed3"), "0,4"); // the same column in the other group follows
         click(w, "bSave");
         QVERIFY(!save->isEnabled());
         QVERIFY(edit->isEnabled());

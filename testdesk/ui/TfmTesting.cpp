@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "MessageService.h"
 #include "QuestionPicture.h"
+#include "RussianText.h"
 #include "protocols/TfmProtView.h"
 #include "testdesk/core/ProtocolWriter.h"
 #include "testdesk/core/TestDraw.h"
@@ -315,8 +316,10 @@ void TfmTesting::showQuestion(int index) {
     fillAnswers();
     const auto correct =
         std::count_if(q.Answers.cbegin(), q.Answers.cend(), [](const TAnsEl& a) { return a.Correct == 1; });
-    m_stAnsCnt->setText(
-        QStringLiteral("Выберите %1 правильных ответов из %2").arg(correct).arg(q.Answers.size()));
+    m_stAnsCnt->setText(QStringLiteral("Выберите ") +
+                        ru::counted(correct, QStringLiteral("правильный ответ"), QStringLiteral("правильных ответа"),
+                                    QStringLiteral("правильных ответов")) +
+                        QStringLiteral(" из ") + QString::number(q.Answers.size()));
     m_bPicture->setEnabled(!q.PictTmpFile.isEmpty());
     if (!q.PictTmpFile.isEmpty() && m_cbPict->isChecked())
         showPicture();
