@@ -4,11 +4,14 @@
 #include "AppContext.h"
 #include "ConnectDB.h"
 #include "Engine.h"
+#include "IniFile.h"
+#include "RecentList.h"
 #include "RecordingMessages.h"
 #include "Statement.h"
 #include "TestDatabases.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -28,6 +31,7 @@ private slots:
     void theEnginesFoldersAreTheUsersAlone();
     void twoProcessesShareOneFileAndSeeEachOthersRows();
     void demoDatabasesInACyrillicFolderPassTheConnectionCheck();
+    void anInstalledProgramsSettingsGoToTheUsersOwnFolder();
 
 private:
     // "Мои документы/ЗЕЛВ" under the test's folder: a start folder as users name them.
@@ -106,6 +110,37 @@ void TestLocalFiles::demoDatabasesInACyrillicFolderPassTheConnectionCheck() {
     }
     QVERIFY(msgs.shown.isEmpty());
     QVERIFY(db::scalar(ctx.DB_BTZ().defaultTransaction(), "select count(*) from QUEST").toInt() > 0);
+}
+
+void TestLocalFiles::anInstalledProgramsSettingsGoToTheUsersOwnFolder() {
+    const QString programDir = m_dbs.path(QStringLiteral("установлено"));
+    QVERIFY(QDir().mkpath(programDir));
+    const QString programIni = programDir + QStringLiteral("/testdesk.INI");
+    const QByteArray shipped = "[DB_BTZ]\r\nName1=srv:a\r\n";
+    {
+        QFile f(programIni);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(shipped);
+    }
+    QVERIFY(QFile::setPermissions(programDir, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    const auto restore = qScopeGuard([&] { QFile::setPermissions(programDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+    if (QFileInfo(programDir).isWritable())
+        QSKIP("this user writes into any folder (root); the run as an ordinary user covers it");
+
+    const QString userCopy = m_dbs.path(QStringLiteral("home/.config/zelv/testdesk.INI"));
+    {
+        IniFile ini(programIni, userCopy);
+        QCOMPARE(ini.value("DB_BTZ", "Name1"), QString("srv:a")); // read beside the program
+        RecentList::push(ini, "DB_BTZ", "srv:b");
+        QVERIFY(ini.save());
+    }
+    QFile f(programIni);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), shipped);
+    // The user's copy is read first from now on.
+    IniFile again(programIni, userCopy);
+    QCOMPARE(again.readFrom(), userCopy);
+    QCOMPARE(RecentList::entries(again, "DB_BTZ"), (QStringList{"srv:b", "srv:a"}));
 }
 
 QTEST_GUILESS_MAIN(TestLocalFiles)

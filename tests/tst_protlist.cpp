@@ -74,6 +74,8 @@ fixture::Protocol typicalProtocol() {
 
 } // namespace
 
+Q_DECLARE_METATYPE(ProgramKind)
+
 class TestProtList : public QObject {
     Q_OBJECT
   private slots:
@@ -88,6 +90,8 @@ class TestProtList : public QObject {
     void withNothingSelectedDeleteAndSelectDoNothing();
     void refusedDeletionRollsBackEveryProtocolAndSaysSo();
     void selectOpensTheChosenProtocolInFullMode();
+    void enterOrADoubleClickOpensTheProtocolOfTheRow_data();
+    void enterOrADoubleClickOpensTheProtocolOfTheRow();
     void unansweredQuestionShowsNoChoiceButAllOptionsOnRequest();
     void allAnswersPaneFollowsTheCurrentQuestion();
     void chosenOptionsAreMarkedRightOrWrong();
@@ -326,6 +330,38 @@ void TestProtList::selectOpensTheChosenProtocolInFullMode() {
     QCOMPARE(shown[2].code, first);
     for (const Shown& s : shown)
         QCOMPARE(s.mode, TfmProtView::Mode::Full);
+    QVERIFY(m_msgs.shown.isEmpty());
+}
+
+void TestProtList::enterOrADoubleClickOpensTheProtocolOfTheRow_data() {
+    QTest::addColumn<ProgramKind>("program");
+    QTest::addColumn<bool>("byMouse");
+    QTest::newRow("testdesk, Enter") << ProgramKind::Testdesk << false;
+    QTest::newRow("bankcraft, Enter") << ProgramKind::Bankcraft << false;
+    QTest::newRow("bankcraft, double-click") << ProgramKind::Bankcraft << true;
+}
+
+void TestProtList::enterOrADoubleClickOpensTheProtocolOfTheRow() {
+    QFETCH(ProgramKind, program);
+    QFETCH(bool, byMouse);
+    makeContext(program);
+    const int first = write(typicalProtocol());
+    write(typicalProtocol());
+    QList<int> shown;
+    TfmProtList list(*m_ctx);
+    list.setViewerRunner([&](QDialog& d) { return shown << static_cast<TfmProtView&>(d).protCode(), 0; });
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QTableView* view = list.grid()->view();
+    if (byMouse) {
+        const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    } else {
+        QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_Return);
+    }
+    QCOMPARE(shown, QList<int>{first});
     QVERIFY(m_msgs.shown.isEmpty());
 }
 

@@ -317,8 +317,13 @@ void TfmTestType::showGroupOf(const QVariant& testType) {
     const std::optional<int> group = testtype::visibleGroup(testType);
     if (!group)
         return;
+    // The others are hidden before the group shows: two shown at once, even for a moment, would
+    // widen the window for good.
     for (int i = 0; i < m_groups.size(); ++i)
-        m_groups.at(i)->setVisible(i + 1 == *group);
+        if (i + 1 != *group)
+            m_groups.at(i)->hide();
+    if (*group >= 1 && *group <= m_groups.size())
+        m_groups.at(*group - 1)->show();
 }
 
 void TfmTestType::updateState() {

@@ -13,6 +13,7 @@
 #include <arpa/inet.h>
 #include <csignal>
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -159,6 +160,8 @@ bool PrivateServer::start(QString* error) {
     m_process->setEnvironment(environment());
     m_process->setStandardOutputFile(m_dir.filePath(QStringLiteral("server.out")));
     m_process->setStandardErrorFile(m_dir.filePath(QStringLiteral("server.out")), QIODevice::Append);
+    // A test that dies leaves no server behind.
+    m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_process->start(kServer, {});
     if (!m_process->waitForStarted(10000)) {
         *error = QStringLiteral("the server did not start: ") + m_process->errorString();
