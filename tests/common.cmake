@@ -15,4 +15,6 @@ set_tests_properties(tst_localfiles_ordinary_user PROPERTIES ENVIRONMENT "QT_QPA
 
 # The start of every program, under a system locale that is not Russian.
 zelv_add_test(tst_startup tst_startup.cpp LIBS zelv_ui zelv_protocols)
+target_compile_definitions(tst_startup PRIVATE ZELV_STUDYDESK_EXE="$<TARGET_FILE:studydesk>")
+add_dependencies(tst_startup studydesk)
 set_tests_properties(tst_startup PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;LANGUAGE=")

@@ -14,12 +14,18 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 
 #include <csignal>
+
+#ifndef ZELV_STUDYDESK_EXE
+#error "ZELV_STUDYDESK_EXE must name the studydesk program"
+#endif
 
 using Default = MessageService::Default;
 Q_DECLARE_METATYPE(MessageService::Default)
@@ -40,6 +46,7 @@ private slots:
     void questionsSpeakRussianAndOfferTheirDefault();
     void anExceptionEscapingAHandlerIsReportedAndTheProgramGoesOn();
     void sigtermEndsEveryEventLoop();
+    void aProgramEndsCleanlyOnSigterm();
 };
 
 void TestStartup::qtsOwnTextsAreRussian() {
@@ -178,6 +185,31 @@ void TestStartup::sigtermEndsEveryEventLoop() {
     QTimer::singleShot(20000, [] { QCoreApplication::exit(99); });
     QCOMPARE(QCoreApplication::exec(), 0);
     QVERIFY(innerReturned);
+}
+
+void TestStartup::aProgramEndsCleanlyOnSigterm() {
+    QTemporaryDir start;
+    QProcess program;
+    program.setWorkingDirectory(start.path());
+    program.start(QStringLiteral(ZELV_STUDYDESK_EXE), {});
+    QVERIFY(program.waitForStarted());
+    // Ready once it catches SIGTERM: the handlers are set before the main window shows.
+    const QString status = QStringLiteral("/proc/%1/status").arg(program.processId());
+    const auto catchesTerm = [&status] {
+        QFile f(status);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.startsWith("SigCgt:"))
+                return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1) != 0;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(catchesTerm(), 60000);
+    QTest::qWait(500);
+    ::kill(pid_t(program.processId()), SIGTERM);
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
 }
 
 int main(int argc, char* argv[]) {
