@@ -5,6 +5,7 @@
 #include "RecordingMessages.h"
 #include "Statement.h"
 #include "TestDatabases.h"
+#include "WidgetDriver.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -262,17 +263,11 @@ void TestGrid::tabLeavesTheGridAndEnterOrDoubleClickChoosesTheRow() {
     QCOMPARE(chosen.size(), 2);
 
     // A double-click chooses the row clicked; on a cell that edits, it edits instead.
-    const auto doubleClick = [view](int row, int column) {
-        // As a mouse does it: a click, then the second press that makes it double.
-        const QPoint at = view->visualRect(view->model()->index(row, column)).center();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-    };
-    doubleClick(2, 0);
+    doubleClickCell(view, view->model()->index(2, 0));
     QCOMPARE(chosen.size(), 3);
     QCOMPARE(chosen.last().first().toInt(), m_rs->currentIndex());
     QCOMPARE(view->model()->index(view->currentIndex().row(), 0).data().toInt(), m_rs->value("TemaCode").toInt());
-    doubleClick(m_rs->currentIndex(), 2);
+    doubleClickCell(view, view->model()->index(m_rs->currentIndex(), 2));
     QCOMPARE(chosen.size(), 3);
 }
 

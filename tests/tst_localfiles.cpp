@@ -89,13 +89,6 @@ void TestLocalFiles::twoProcessesShareOneFileAndSeeEachOthersRows() {
 
 void TestLocalFiles::demoDatabasesInACyrillicFolderPassTheConnectionCheck() {
     QProcess demo;
-    // Started as a user starts it, without the engine settings this process has made for itself
-    // (the tool makes the same ones; inheriting them trips the leak checker of sanitized builds
-    // run as an ordinary user, in its scan of the thread-local storage of unloaded modules).
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("FIREBIRD"));
-    env.remove(QStringLiteral("FIREBIRD_LOCK"));
-    demo.setProcessEnvironment(env);
     demo.start(QStringLiteral(ZELV_DEMO_EXE), {startDir()});
     QVERIFY(demo.waitForFinished(240000));
     QVERIFY2(demo.exitCode() == 0, demo.readAllStandardError().constData());

@@ -203,9 +203,7 @@ class TstProgList : public QObject {
         QVERIFY(header->sectionSize(4) < 100);
 
         if (byMouse) {
-            const QPoint at = view->visualRect(view->model()->index(1, 3)).center();
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+            doubleClickCell(view, view->model()->index(1, 3));
         } else {
             QTest::keyClick(view, Qt::Key_Down);
             QTest::keyClick(view, Qt::Key_Return);

@@ -6,6 +6,7 @@
 #include "RecordingMessages.h"
 #include "RowSet.h"
 #include "TestDatabases.h"
+#include "WidgetDriver.h"
 #include "TfmViewLib.h"
 #include "TfmViewPict.h"
 #include "protocols/TfmProtList.h"
@@ -354,9 +355,7 @@ void TestProtList::enterOrADoubleClickOpensTheProtocolOfTheRow() {
     QVERIFY(QTest::qWaitForWindowExposed(&list));
     QTableView* view = list.grid()->view();
     if (byMouse) {
-        const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        doubleClickCell(view, view->model()->index(0, 0));
     } else {
         QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
         QTest::keyClick(view, Qt::Key_Return);

@@ -13,6 +13,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The embedded engine in SuperClassic mode reaches the thread-local storage of its character-set
+// module in a way that the leak checker's tracking of __tls_get_addr misreads (it crashes at exit
+// scanning a block that is not there). Every program and test that uses the engine links this file,
+// so sanitized builds leave that tracking off here; ASAN_OPTIONS still adds to or overrides it.
+extern "C" const char* __asan_default_options();
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+#endif
+
 namespace db {
 
 namespace {
