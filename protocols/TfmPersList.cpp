@@ -51,7 +51,7 @@ TfmPersList::TfmPersList(AppContext& ctx, EmployeeChoice* selection, QWidget* pa
     setWindowTitle(QStringLiteral("Справочник сотрудников"));
     setModal(true);
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(960, 640);
+    resize(980, 700);
 
     db::Connection& person = ctx.DB_Person();
     if (!person.isOpen())

@@ -135,8 +135,10 @@ void DataGrid::setStretchColumn(const QString& field) {
 }
 
 void DataGrid::fitColumns() {
+    // The stretching column (the last one until another is named) takes what the others leave.
+    const int stretch = m_stretch >= 0 ? m_stretch : int(m_model->columns().size()) - 1;
     for (int i = 0; i < m_model->columns().size(); ++i)
-        if (i != m_stretch && m_model->columns().at(i).width == 0)
+        if (i != stretch && m_model->columns().at(i).width == 0)
             m_view->resizeColumnToContents(i);
 }
 

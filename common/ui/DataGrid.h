@@ -18,8 +18,8 @@ class FooterBar;
 // While nothing is connected to rowChosen, Enter goes on to the window (its default button).
 //
 // Columns: a column whose GridColumn::width is 0 fits its content (caption included) each time
-// the rows are read; a width > 0 is the column's starting width. setStretchColumn names the column
-// (the name or text) that takes the width the others leave.
+// the rows are read; a width > 0 is the column's starting width. One column takes the width the
+// others leave and wraps its text: the last until setStretchColumn names another (the name or text).
 class DataGrid : public QWidget {
     Q_OBJECT
 public:
