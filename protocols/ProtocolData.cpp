@@ -3,10 +3,10 @@
 #include "RussianText.h"
 
 #include "Row.h"
+#include "RussianText.h"
 #include "Statement.h"
 #include "Transaction.h"
 
-#include <QLocale>
 #include <cmath>
 
 namespace protocols {
@@ -15,12 +15,6 @@ namespace {
 
 QVariant field(const db::Row& row, const QString& name) {
     return row.has(name) ? row.value(name) : QVariant();
-}
-
-QLocale numberLocale() {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale;
 }
 
 // Half away from zero, as the printed figures are rounded.
@@ -77,7 +71,7 @@ double roundHalfEven(double value, int decimals) {
 }
 
 QString number(double value) {
-    return numberLocale().toString(value + 0.0, 'g', 15);
+    return ru::locale().toString(value + 0.0, 'g', 15);
 }
 
 QString fixed4(double value, int decimals) {
@@ -87,7 +81,7 @@ QString fixed4(double value, int decimals) {
         const double scale = std::pow(10.0, 3 - exponent);
         rounded = std::round(value * scale) / scale;
     }
-    return numberLocale().toString(roundHalfUp(rounded, decimals) + 0.0, 'f', decimals);
+    return ru::locale().toString(roundHalfUp(rounded, decimals) + 0.0, 'f', decimals);
 }
 
 QString listMark(const QVariant& mark) {
@@ -103,16 +97,12 @@ QString longMark(const QVariant& mark) {
 }
 
 QString dateTime(const QVariant& value) {
-    const QLocale locale;
     if (value.typeId() == QMetaType::QDateTime) {
         const QDateTime dt = value.toDateTime();
-        QString text = locale.toString(dt.date(), QLocale::ShortFormat);
-        if (dt.time() != QTime(0, 0))
-            text += u' ' + dt.time().toString(QStringLiteral("hh:mm:ss"));
-        return text;
+        return dt.time() == QTime(0, 0) ? ru::date(dt.date()) : ru::dateTime(dt);
     }
     if (value.typeId() == QMetaType::QDate)
-        return locale.toString(value.toDate(), QLocale::ShortFormat);
+        return ru::date(value.toDate());
     return value.toString();
 }
 

@@ -408,7 +408,8 @@ std::unique_ptr<QTextDocument> ProtocolReport::finish() {
 
     const ProtocolHeader& h = d->header;
     const QString result = h.testType == 2 || h.testType == 3
-                               ? Format::fixed4(h.mark.toDouble(), 2) + QStringLiteral(" баллов из ") +
+                               // A number written with decimals takes the genitive singular: "0,67 балла".
+                               ? Format::fixed4(h.mark.toDouble(), 2) + QStringLiteral(" балла из ") +
                                      Format::fixed4(h.correct * m_totals.questions, 2)
                                : Format::mark(h.mark);
     QTextCursor c = cellCursor(d->headerTable, d->resultRow, 1);
@@ -497,9 +498,12 @@ QList<QTextTable*> pageBlocks(const QTextDocument& doc) {
 
 } // namespace
 
-void paginate(QTextDocument& doc, const QSizeF& sheet) {
+void paginate(QTextDocument& doc, const QSizeF& sheet, const QMarginsF& margins) {
     QTextFrameFormat root = doc.rootFrame()->frameFormat();
-    root.setMargin(Margin);
+    root.setLeftMargin(margins.left());
+    root.setTopMargin(margins.top());
+    root.setRightMargin(margins.right());
+    root.setBottomMargin(margins.bottom());
     doc.rootFrame()->setFrameFormat(root);
     doc.setPageSize(sheet);
 
@@ -511,7 +515,7 @@ void paginate(QTextDocument& doc, const QSizeF& sheet) {
         return; // not a printout: nothing to head
 
     const double pageHeight = sheet.height();
-    const double usable = pageHeight - 2 * Margin;
+    const double usable = pageHeight - margins.top() - margins.bottom();
     QAbstractTextDocumentLayout* layout = doc.documentLayout();
     const double headingHeight = layout->blockBoundingRect(doc.begin()).height();
     const auto pageOf = [pageHeight](double y) { return int(std::floor(y / pageHeight)); };

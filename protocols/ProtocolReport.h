@@ -1,6 +1,7 @@
 #pragma once
 #include "protocols/ProtocolData.h"
 
+#include <QMarginsF>
 #include <QSizeF>
 #include <functional>
 #include <memory>
@@ -91,12 +92,15 @@ QList<QTextTable*> reportTables(const QTextDocument& doc, ReportPart part);
 // A cell's text with its lines joined by "\n".
 QString cellText(const QTextTable* table, int row, int column);
 
-// Lays the document out on sheets of `sheet` (report units) with 1 cm margins. Every page begins with
-// the employee's name and "Страница N из M". A block that would be split across two pages starts on
-// a new page instead, unless it is longer than a page (its continuation pages then have no heading
-// line of their own). The commission never stands alone on a page: when it would start one, the block
-// before it goes along. Laying out again (another sheet) replaces what an earlier layout did.
-void paginate(QTextDocument& doc, const QSizeF& sheet);
+// Lays the document out on sheets of `sheet` (report units) within `margins` (1 cm on every side
+// unless the page set-up chose others). Every page begins with the employee's name and "Страница N
+// из M". A block that would be split across two pages starts on a new page instead, unless it is
+// longer than a page (its continuation pages then have no heading line of their own). The commission
+// never stands alone on a page: when it would start one, the block before it goes along. Laying out
+// again (another sheet) replaces what an earlier layout did.
+void paginate(QTextDocument& doc, const QSizeF& sheet,
+              const QMarginsF& margins = QMarginsF(ReportGeometry::Margin, ReportGeometry::Margin,
+                                                   ReportGeometry::Margin, ReportGeometry::Margin));
 // The heading lines of the pages as the last layout left them, in page order.
 QStringList pageHeaders(const QTextDocument& doc);
 

@@ -4,12 +4,14 @@
 #include "MessageService.h"
 #include "protocols/ProtocolReport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPageSetupDialog>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
@@ -20,9 +22,16 @@ namespace protocols {
 
 namespace {
 
+constexpr double kReportUnitsPerPoint = 96.0 / 72.0;
+
 // The whole sheet of a page layout in report units (96 to the inch).
 QSizeF sheetOf(const QPageLayout& layout) {
-    return layout.fullRect(QPageLayout::Point).size() * (96.0 / 72.0);
+    return layout.fullRect(QPageLayout::Point).size() * kReportUnitsPerPoint;
+}
+
+// In millimetres, as the page set-up gives them: points would round them to whole points.
+QMarginsF marginsOf(const QPageLayout& layout) {
+    return layout.margins(QPageLayout::Millimeter) * (96.0 / 25.4);
 }
 
 bool writeWith(const QTextDocument& doc, const QString& file, const QByteArray& format, QString* error) {
@@ -46,12 +55,14 @@ bool toPdf(QTextDocument& doc, const QString& file, QString* error, const QPageL
         return false;
     }
     QPdfWriter pdf(&out);
+    // The document carries the margins: the writer gets the whole sheet.
+    const QMarginsF margins = marginsOf(sheet);
     QPageLayout layout = sheet;
     layout.setMinimumMargins({});
     layout.setMargins({});
     pdf.setPageLayout(layout);
     pdf.setTitle(doc.metaInformation(QTextDocument::DocumentTitle));
-    paginate(doc, sheetOf(layout));
+    paginate(doc, sheetOf(layout), margins);
     doc.print(&pdf);
     return true;
 }
@@ -75,8 +86,9 @@ ReportPreview::ReportPreview(AppContext& ctx, std::unique_ptr<QTextDocument> doc
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     resize(900, 700);
 
-    // The document brings its own margins: the printer gets the whole sheet.
+    // The document brings the margins of the page set-up: the printer paints on the whole sheet.
     m_printer.setPageSize(QPageSize(QPageSize::A4));
+    m_printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
     m_printer.setFullPage(true);
     m_printer.setDocName(m_doc->metaInformation(QTextDocument::DocumentTitle));
 
@@ -85,16 +97,29 @@ ReportPreview::ReportPreview(AppContext& ctx, std::unique_ptr<QTextDocument> doc
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &ReportPreview::render);
     connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::pagesChanged);
 
+    // Two bars, so that every action shows at the window's smallest width: the document's actions
+    // above, viewing and pages below.
+    auto* actions = new QToolBar(this);
+    actions->setObjectName(QStringLiteral("tbActions"));
     auto* bar = new QToolBar(this);
-    const auto add = [this, bar](const char* name, const QString& text, auto slot) {
-        QAction* a = bar->addAction(text);
+    bar->setObjectName(QStringLiteral("tbView"));
+    const auto addTo = [this](QToolBar* target, const char* name, const QString& text, auto slot) {
+        QAction* a = target->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    add("bPrint", QStringLiteral("Печать"), [this] { printDocument(); });
-    add("bPageSetup", QStringLiteral("Параметры страницы"), [this] { pageSetup(); });
-    bar->addSeparator();
+    const auto add = [&addTo, bar](const char* name, const QString& text, auto slot) {
+        return addTo(bar, name, text, slot);
+    };
+    addTo(actions, "bPrint", QStringLiteral("Печать"), [this] { printDocument(); });
+    addTo(actions, "bPageSetup", QStringLiteral("Параметры страницы"), [this] { pageSetup(); });
+    actions->addSeparator();
+    addTo(actions, "bExportPdf", QStringLiteral("Экспорт в PDF"), [this] { exportAs(Export::Pdf); });
+    addTo(actions, "bExportHtml", QStringLiteral("Экспорт в HTML"), [this] { exportAs(Export::Html); });
+    addTo(actions, "bExportOdt", QStringLiteral("Экспорт в ODT"), [this] { exportAs(Export::Odt); });
+    actions->addSeparator();
+    addTo(actions, "bClose", QStringLiteral("Закрыть"), [this] { close(); });
     add("bZoomIn", QStringLiteral("Увеличить"), [this] { m_preview->zoomIn(); });
     add("bZoomOut", QStringLiteral("Уменьшить"), [this] { m_preview->zoomOut(); });
     add("bFitWidth", QStringLiteral("По ширине"), [this] { m_preview->fitToWidth(); });
@@ -111,12 +136,6 @@ ReportPreview::ReportPreview(AppContext& ctx, std::unique_ptr<QTextDocument> doc
     bar->addWidget(m_pages);
     add("bNext", QStringLiteral(">"), [this] { m_preview->setCurrentPage(m_preview->currentPage() + 1); });
     add("bLast", QStringLiteral(">>"), [this] { m_preview->setCurrentPage(m_preview->pageCount()); });
-    bar->addSeparator();
-    add("bExportPdf", QStringLiteral("Экспорт в PDF"), [this] { exportAs(Export::Pdf); });
-    add("bExportHtml", QStringLiteral("Экспорт в HTML"), [this] { exportAs(Export::Html); });
-    add("bExportOdt", QStringLiteral("Экспорт в ODT"), [this] { exportAs(Export::Odt); });
-    bar->addSeparator();
-    add("bClose", QStringLiteral("Закрыть"), [this] { close(); });
 
     connect(m_page, &QSpinBox::valueChanged, m_preview, &QPrintPreviewWidget::setCurrentPage);
     connect(m_preview, &QPrintPreviewWidget::previewChanged, this,
@@ -124,8 +143,10 @@ ReportPreview::ReportPreview(AppContext& ctx, std::unique_ptr<QTextDocument> doc
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(actions);
     layout->addWidget(bar);
     layout->addWidget(m_preview, 1);
+    setMinimumWidth(qMax(actions->sizeHint().width(), bar->sizeHint().width()));
     m_preview->fitToWidth();
 }
 
@@ -136,9 +157,28 @@ int ReportPreview::pageCount() const {
 }
 
 void ReportPreview::render(QPrinter* printer) {
-    // Laid out afresh for the sheet chosen, so a question block is never split across pages.
-    paginate(*m_doc, sheetOf(printer->pageLayout()));
+    // Laid out afresh for the sheet and margins chosen, so a question block is never split across pages.
+    paginate(*m_doc, sheetOf(printer->pageLayout()), marginsOf(printer->pageLayout()));
     m_doc->print(printer);
+}
+
+QMarginsF ReportPreview::margins() const {
+    return marginsOf(m_printer.pageLayout());
+}
+
+void ReportPreview::pageLayoutChanged() {
+    m_printer.setFullPage(true);
+    m_preview->updatePreview();
+}
+
+void ReportPreview::setFileName(const QString& baseName) {
+    static const QRegularExpression forbidden(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+    QString name = baseName;
+    name.remove(forbidden);
+    name = name.simplified();
+    while (name.endsWith(u'.'))
+        name.chop(1);
+    m_fileName = name;
 }
 
 void ReportPreview::pagesChanged() {
@@ -154,11 +194,13 @@ void ReportPreview::printDocument() {
 }
 
 void ReportPreview::pageSetup() {
+    // The dialog edits the margins only of a printer that keeps them.
+    m_printer.setFullPage(false);
     QPageSetupDialog dialog(&m_printer, this);
-    if (dialog.exec() == QDialog::Accepted) {
-        m_printer.setFullPage(true);
-        m_preview->updatePreview();
-    }
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    m_printer.setFullPage(true);
+    if (accepted)
+        pageLayoutChanged();
 }
 
 void ReportPreview::exportAs(Export format) {
@@ -167,9 +209,13 @@ void ReportPreview::exportAs(Export format) {
                                       QStringLiteral("Документ OpenDocument|*.odt")};
     static const QString suffixes[] = {QStringLiteral("pdf"), QStringLiteral("htm"), QStringLiteral("odt")};
     const int i = int(format);
-    const QString file = m_ctx.messages().saveFile(this, m_ctx.StartDir, filters[i], suffixes[i]);
-    if (!file.isEmpty())
-        exportTo(format, file);
+    const QDir start(m_ctx.StartDir);
+    const QString proposed = m_fileName.isEmpty() ? start.path() : start.filePath(m_fileName + u'.' + suffixes[i]);
+    const QString file = m_ctx.messages().saveFile(this, proposed, filters[i], suffixes[i]);
+    if (!file.isEmpty() && exportTo(format, file))
+        m_ctx.messages().information(QStringLiteral("Внимание!"),
+                                     QStringLiteral("Файл записан:") + QStringLiteral("\r\n") +
+                                         QDir::toNativeSeparators(file));
 }
 
 bool ReportPreview::exportTo(Export format, const QString& file) {

@@ -26,11 +26,13 @@ namespace {
 
 QList<GridColumn> persColumns() {
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    // The code and the name fit their content, the position wraps in a fixed width, and the
+    // enterprise's name takes the rest.
     return {
-        {QStringLiteral("PERSCODE"), QStringLiteral("Код"), 50, Qt::AlignRight | Qt::AlignVCenter, false, {}},
-        {QStringLiteral("FIO"), QStringLiteral("ФИО"), 220, left, false, {}},
-        {QStringLiteral("FIRMNAME"), QStringLiteral("Предприятие"), 180, left, false, {}},
-        {QStringLiteral("POSTNAME"), QStringLiteral("Должность"), 0, left, false, {}}};
+        {QStringLiteral("PERSCODE"), QStringLiteral("Код"), 0, Qt::AlignRight | Qt::AlignVCenter, false, {}},
+        {QStringLiteral("FIO"), QStringLiteral("ФИО"), 0, left, false, {}},
+        {QStringLiteral("FIRMNAME"), QStringLiteral("Предприятие"), 200, left, false, {}},
+        {QStringLiteral("POSTNAME"), QStringLiteral("Должность"), 220, left, false, {}}};
 }
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
@@ -49,7 +51,7 @@ TfmPersList::TfmPersList(AppContext& ctx, EmployeeChoice* selection, QWidget* pa
     setWindowTitle(QStringLiteral("Справочник сотрудников"));
     setModal(true);
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(720, 480);
+    resize(980, 700);
 
     db::Connection& person = ctx.DB_Person();
     if (!person.isOpen())
@@ -82,6 +84,7 @@ TfmPersList::TfmPersList(AppContext& ctx, EmployeeChoice* selection, QWidget* pa
     m_grid = new DataGrid(*m_rows, persColumns(), this);
     m_grid->setObjectName(QStringLiteral("sgPers"));
     m_grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setStretchColumn(QStringLiteral("FIRMNAME"));
 
     auto* buttons = new QHBoxLayout;
     QPushButton* add = button(this, QStringLiteral("bNew"), QStringLiteral("Новый"));
@@ -108,6 +111,8 @@ TfmPersList::TfmPersList(AppContext& ctx, EmployeeChoice* selection, QWidget* pa
         connect(close, &QPushButton::clicked, this, &TfmPersList::selectClicked);
     else
         connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter or a double-click on an employee: testdesk chooses, bankcraft opens the card to edit.
+    connect(m_grid, &DataGrid::rowChosen, this, m_testdesk ? &TfmPersList::selectClicked : &TfmPersList::editClicked);
 
     m_search = new RecordSearch(
         searchConfig(m_testdesk ? SearchInstance::PersonnelTestdesk : SearchInstance::PersonnelBankcraft), tr,

@@ -29,18 +29,19 @@ const Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 const Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 
 QList<GridColumn> listColumns() {
-    return {{QStringLiteral("PROTCODE"), QStringLiteral("Код"), 50, kRight, false, {}},
-            {QStringLiteral("CURDATE"), QStringLiteral("Дата"), 120, kLeft, false,
+    // Codes, dates, marks and counts fit their content; the programme's name takes the rest.
+    return {{QStringLiteral("PROTCODE"), QStringLiteral("Код"), 0, kRight, false, {}},
+            {QStringLiteral("CURDATE"), QStringLiteral("Дата"), 0, kLeft, false,
              [](const QVariant& v) { return Format::dateTime(v); }},
-            {QStringLiteral("FIO"), QStringLiteral("ФИО"), 200, kLeft, false, {}},
+            {QStringLiteral("FIO"), QStringLiteral("ФИО"), 0, kLeft, false, {}},
             // Rounded for the list only: the protocol keeps its mark as it was scored.
-            {QStringLiteral("MARK"), QStringLiteral("Оценка"), 60, kRight, false,
+            {QStringLiteral("MARK"), QStringLiteral("Оценка"), 0, kRight, false,
              [](const QVariant& v) { return Format::listMark(v); }},
             {QStringLiteral("TESTNAME"), QStringLiteral("Тип теста"), 150, kLeft, false, {}},
             {QStringLiteral("PROGNAME"), QStringLiteral("Программа"), 200, kLeft, false, {}},
-            {QStringLiteral("TESTTIME"), QStringLiteral("Время"), 50, kRight, false,
+            {QStringLiteral("TESTTIME"), QStringLiteral("Время"), 0, kRight, false,
              [](const QVariant& v) { return Format::value(v); }},
-            {QStringLiteral("QUESTCNT"), QStringLiteral("Всего вопр"), 70, kRight, false, {}}};
+            {QStringLiteral("QUESTCNT"), QStringLiteral("Всего вопр"), 0, kRight, false, {}}};
 }
 
 QPushButton* button(const char* name, const QString& text, QWidget* parent) {
@@ -59,7 +60,7 @@ TfmProtList::TfmProtList(AppContext& ctx, QWidget* parent)
     setModal(true);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(960, 560);
+    resize(1100, 640);
 
     db::Connection& prot = ctx.DB_Prot();
     if (!prot.isOpen())
@@ -80,6 +81,9 @@ TfmProtList::TfmProtList(AppContext& ctx, QWidget* parent)
     m_grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     if (m_bankcraft)
         m_grid->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_grid->setStretchColumn(QStringLiteral("PROGNAME"));
+    // Enter or a double-click opens the protocol of the row.
+    connect(m_grid, &DataGrid::rowChosen, this, &TfmProtList::openCurrent);
 
     m_bSelect = button("bSelect", QStringLiteral("Выбрать"), this);
     m_bExit = button("bExit", QStringLiteral("Выход"), this);
@@ -168,6 +172,13 @@ void TfmProtList::selectClicked() {
         code = m_rows->value(QStringLiteral("PROTCODE")).toInt();
     }
     TfmProtView::showProtocol(m_ctx, code, TfmProtView::Mode::Full, this, m_viewerRunner);
+}
+
+void TfmProtList::openCurrent() {
+    if (m_rows->currentIndex() < 0)
+        return;
+    TfmProtView::showProtocol(m_ctx, m_rows->value(QStringLiteral("PROTCODE")).toInt(), TfmProtView::Mode::Full,
+                              this, m_viewerRunner);
 }
 
 void TfmProtList::deleteClicked() {

@@ -42,6 +42,8 @@ class TfmProtList : public QDialog {
     // The buttons' actions.
     void selectClicked();
     void deleteClicked();
+    // Enter or a double-click in the list: the protocol of the current row.
+    void openCurrent();
 
   protected:
     void closeEvent(QCloseEvent* event) override;

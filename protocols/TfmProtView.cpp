@@ -6,6 +6,7 @@
 #include "MessageService.h"
 #include "QuestionPicture.h"
 #include "RowSet.h"
+#include "RussianText.h"
 #include "TfmViewLib.h"
 #include "Transaction.h"
 #include "protocols/ProtocolReport.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <cmath>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -224,7 +226,9 @@ void TfmProtView::buildHeaderPane() {
     auto* time = new QHBoxLayout;
     time->addWidget(label(QStringLiteral("Время тестирования"), m_p1));
     time->addWidget(m_edTestTime);
-    time->addWidget(label(QStringLiteral("минут"), m_p1));
+    m_lbMinutes = label(QStringLiteral("минут"), m_p1);
+    m_lbMinutes->setObjectName(QStringLiteral("lbMinutes"));
+    time->addWidget(m_lbMinutes);
     time->addStretch();
     time->addWidget(m_lbNextDate);
     time->addWidget(m_edNextDate);
@@ -353,7 +357,12 @@ void TfmProtView::fillHeader() {
     m_edTema->setPlainText(memoText(h.temaText));
     m_edTestName->setText(h.testName);
     m_edTestTime->setText(Format::value(h.testTime));
-    m_edNextDate->setText(Format::dateTime(h.nextDate));
+    // The noun agrees with a whole number of minutes; a fraction takes the form of "few".
+    const double minutes = h.testTime.toDouble();
+    m_lbMinutes->setText(minutes == std::floor(minutes)
+                             ? ru::plural(qint64(minutes), QStringLiteral("минута"), QStringLiteral("минуты"),
+                                          QStringLiteral("минут"))
+                             : QStringLiteral("минуты"));    m_edNextDate->setText(Format::dateTime(h.nextDate));
     m_memEx->setPlainText(memoText(h.examiner));
     // Every showing starts from the ordinary colours; the result's text then colours it.
     setMarkColour(QColor());
@@ -543,6 +552,7 @@ void TfmProtView::print() {
         return;
     }
     QPointer<ReportPreview> preview = new ReportPreview(m_ctx, std::move(doc), this);
+    preview->setFileName(QStringLiteral("Протокол %1 %2").arg(m_header.protCode).arg(m_header.fio));
     runModal(m_previewRunner, *preview);
     if (preview) {
         preview->close();

@@ -115,6 +115,7 @@ class TfmProtView : public QDialog {
     QLineEdit* m_edMarkText = nullptr;
     QLineEdit* m_edTestName = nullptr;
     QLineEdit* m_edTestTime = nullptr;
+    QLabel* m_lbMinutes = nullptr;
     QLabel* m_lbNextDate = nullptr;
     QLineEdit* m_edNextDate = nullptr;
     QPlainTextEdit* m_memEx = nullptr;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs, builds with warnings as errors and AddressSanitizer/UBSan, starts a Firebird server
-# on loopback for the network tests, and runs every test headless.
+# on loopback for the network tests, and runs every test headless. One test program also runs as
+# an ordinary user (tst_localfiles_ordinary_user, through scripts/as-ordinary-user.sh): run as root,
+# the checkout must be readable by other users for it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-tests"

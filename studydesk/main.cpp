@@ -1,20 +1,10 @@
-#include "AppContext.h"
-#include "ProgramInfo.h"
-#include "QtMessageService.h"
+#include "ProgramStart.h"
 #include "studydesk/core/Tdm.h"
 #include "studydesk/ui/TfmMain.h"
 
-#include <QApplication>
-#include <QDir>
-
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(programinfo::title(ProgramKind::Studydesk));
-    QtMessageService messages;
-    AppContext ctx(ProgramKind::Studydesk, QDir::currentPath(), qEnvironmentVariable("TMP"),
-                   programinfo::iniFileFor(QCoreApplication::applicationFilePath()), &messages);
-    studydesk::Tdm dm(ctx);
-    studydesk::TfmMain window(ctx, dm);
-    window.show();
-    return app.exec();
+    ProgramStart start(argc, argv, ProgramKind::Studydesk);
+    studydesk::Tdm dm(start.context());
+    studydesk::TfmMain window(start.context(), dm);
+    return start.run(window);
 }

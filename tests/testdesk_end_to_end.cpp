@@ -275,12 +275,11 @@ void TestdeskEndToEnd::composedTestRunsAndLeavesItsWholeProtocol() {
     QCOMPARE(answered.size(), 10);
 
     // The short-mode viewer: header and commission, no questions, no printing or library.
-    const QLocale locale;
     QCOMPARE(shown.mode, protocols::TfmProtView::Mode::Short);
     QCOMPARE(shown.fields,
              (QStringList{"edFio=" + kEmployee, "edFirm=" + kFirm, "edPost=" + kPost, "edMark=15", "edMarkText=15,00 балла из 20,00",
                           "edTestName=" + testType.text("TESTNAME"), "edTestTime=2",
-                          "edNextDate=" + locale.toString(kNextDate, QLocale::ShortFormat),
+                          "edNextDate=" + kNextDate.toString("dd.MM.yyyy"),
                           "edProg=" + progName, "edTema=Общие требования охраны труда\nЭлектробезопасность",
                           "memEx=" + testType.text("EXAMINER").replace("\r\n", "\n")}));
     QCOMPARE(shown.visible, (QStringList{"p1", "p2", "bPrint", "edNextDate"}));

@@ -54,6 +54,24 @@ void TestConnectDb::initTestCase() {
     addSys(*m_dbs.createBank("othertype.fdb", false), "2.2_DEMO", "XYZ");
     addSys(*m_dbs.createBank("badlevel.fdb", false), "2.2_DEMO", "BTZ", "три");
     m_dbs.createWithScript("nosys.fdb", "create table OTHER (A integer);");
+    // A start folder as users name it: Cyrillic letters and blanks.
+    QDir().mkpath(file("Мои документы/ЗЕЛВ"));
+    m_dbs.createBank("Мои документы/ЗЕЛВ/база заданий.fdb");
+    // Damage as it comes: a copy cut short, pages overwritten, a file that is no database at all.
+    QVERIFY(QFile::copy(file("good.fdb"), file("truncated.fdb")));
+    QVERIFY(QFile::resize(file("truncated.fdb"), QFileInfo(file("good.fdb")).size() / 2));
+    QVERIFY(QFile::copy(file("good.fdb"), file("corrupt.fdb")));
+    {
+        QFile f(file("corrupt.fdb"));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(8192);
+        f.write(QByteArray(f.size() - 8192, char(0x5A)));
+    }
+    {
+        QFile f(file("notes.fdb"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("Список дел на понедельник\n").repeated(400));
+    }
     m_dbs.createWithScript("perm.fdb",
                            "create table SYS (PARAM varchar(50), CONTENT varchar(250));"
                            "insert into SYS values ('VersionDB', '2.2_DEMO'); insert into SYS values ('DBType', 'BTZ');",
@@ -130,10 +148,20 @@ void TestConnectDb::outcomes_data() {
                                               << "Отсутствуют права на работу с базой данных." + kCrLf + perm
                                               << Icon::Information;
 
+    QTest::newRow("cyrillic folder with blanks")
+        << T << DbKind::Bank << "Мои документы/ЗЕЛВ/база заданий.fdb" << "" << "" << Icon::Information;
+
+    // A server's refusal: what happened in Russian, then the fixed lead-in and the server's text.
+    const QString server = kCrLf + "В результате попытки подключения к серверу" + kCrLf +
+                           "  получено сообщение об ошибке:" + kCrLf;
     QTest::newRow("missing file") << T << DbKind::Bank << "Base/ZELV_BTZ.demo" << "Ошибка сервера"
-                                  << "В результате попытки подключения к серверу" + kCrLf +
-                                         "  получено сообщение об ошибке:" + kCrLf
-                                  << Icon::Error;
+                                  << "Файл базы данных не найден." + server << Icon::Error;
+    QTest::newRow("not a database") << S << DbKind::Bank << "notes.fdb" << "Ошибка сервера"
+                                    << "Файл не является базой данных." + server << Icon::Error;
+    QTest::newRow("truncated copy") << T << DbKind::Bank << "truncated.fdb" << "Ошибка сервера"
+                                    << "База данных повреждена." + server << Icon::Error;
+    QTest::newRow("overwritten pages") << B << DbKind::Bank << "corrupt.fdb" << "Ошибка сервера"
+                                       << "База данных повреждена." + server << Icon::Error;
     QTest::newRow("empty name") << B << DbKind::Prot << "" << "Ошибка клиента"
                                 << "В результате попытки подключения к БД протоколов " + kCrLf +
                                        "  получено сообщение об ошибке:" + kCrLf
@@ -211,7 +239,8 @@ void TestConnectDb::loginRefusedByTheServer() {
     QVERIFY(!ConnectDB(*ctx, DbKind::Bank));
     QCOMPARE(msgs.shown.size(), 1);
     QCOMPARE(msgs.last().caption, QString("Внимание!"));
-    QCOMPARE(msgs.last().text, "Не зарегистрирован пользователь \"ZELV\"." + kCrLf + "Обратитесь к Администратору БД.");
+    QCOMPARE(msgs.last().text, "Неверное имя пользователя или пароль." + kCrLf +
+                                   "Не зарегистрирован пользователь \"ZELV\"." + kCrLf + "Обратитесь к Администратору БД.");
     QCOMPARE(msgs.last().icon, Icon::Information);
     QVERIFY(!ctx->DB_BTZ().isOpen());
 }
@@ -259,7 +288,9 @@ void TestConnectDb::defaultsFollowTheWorkingDirectory() {
     QCOMPARE(td.LibIndexFile, start + "/LIB/Index.htm");
     QCOMPARE(td.LibDir, start + "/LIB");
     QVERIFY(td.PictureFile.isEmpty() && td.PictureDir.isEmpty());
-    QCOMPARE(td.pictureCacheDir(), QDir::tempPath() + "/Pict"); // TMP unset
+    // Without TMP the cache is the user's own, not one folder for every user of the machine.
+    QCOMPARE(td.pictureCacheDir(), AppContext::userTempDir() + "/Pict");
+    QVERIFY(td.pictureCacheDir().startsWith(QDir::homePath() + "/"));
     AppContext sd(ProgramKind::Studydesk, start, "/var/tmp", m_dbs.path("x.INI"), &msgs);
     QCOMPARE(sd.DB_BTZ().databaseName(), start + "/Base/ZELV_BTZ.demo");
     QVERIFY(sd.DB_Person().databaseName().isEmpty());

@@ -68,10 +68,10 @@ void TestDb::namedParametersBecomeMarkersOutsideQuotesAndComments() {
 }
 
 void TestDb::cp1251RoundTripsEveryCharacterOfTheCodePage() {
+    // Every byte, the unassigned 0x98 included: a file read and written again keeps its bytes.
     QByteArray all;
     for (int b = 0; b < 256; ++b)
-        if (b != 0x98)
-            all.append(char(b));
+        all.append(char(b));
     const QString text = cp1251::toUnicode(all);
     QCOMPARE(cp1251::fromUnicode(text), all);
     QCOMPARE(cp1251::toUnicode(QByteArray("\xC0\xE1\xE2\xA8\xB8\xB9")), QStringLiteral("АбвЁё№"));

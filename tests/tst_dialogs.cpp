@@ -1,6 +1,7 @@
 // The settings dialogs (connections, library, pictures), the viewers they open and the real message
 // service, driven through the recording message service against real database files.
 #include "AppContext.h"
+#include "ConnectDB.h"
 #include "Cp1251.h"
 #include "IniFile.h"
 #include "LibBrowser.h"
@@ -119,22 +120,22 @@ class TstDialogs : public QObject {
 
     // ---- connection dialogs ----
 
-    void recentListShowsTheFourEntriesOfTheDialogsSection_data() {
+    void recentListOffersTheNamedEntriesOfTheDialogsSection_data() {
         QTest::addColumn<DbKind>("kind");
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<QStringList>("expected");
         const QByteArray ini =
             cp1251::fromUnicode(QStringLiteral("[DB_BTZ]\r\nName1=srv:btz1\r\nName2=srv:btz2\r\n"
                                                "Name4=d:\\base\\Тест.gdb\r\n"
-                                               "[DB_Pers]\r\nName1=srv:pers\r\n"
+                                               "[DB_Pers]\r\nName1=srv:pers\r\nName2=  \r\n"
                                                "[DB_Prot]\r\nName3=srv:prot3\r\n"));
         QTest::newRow("bank, third key missing")
-            << DbKind::Bank << ini << QStringList{"srv:btz1", "srv:btz2", "", "d:\\base\\Тест.gdb"};
-        QTest::newRow("personnel") << DbKind::Person << ini << QStringList{"srv:pers", "", "", ""};
-        QTest::newRow("protocols") << DbKind::Prot << ini << QStringList{"", "", "srv:prot3", ""};
-        QTest::newRow("no INI file") << DbKind::Prot << QByteArray() << QStringList{"", "", "", ""};
+            << DbKind::Bank << ini << QStringList{"srv:btz1", "srv:btz2", "d:\\base\\Тест.gdb"};
+        QTest::newRow("personnel, a blank entry") << DbKind::Person << ini << QStringList{"srv:pers"};
+        QTest::newRow("protocols") << DbKind::Prot << ini << QStringList{"srv:prot3"};
+        QTest::newRow("no INI file") << DbKind::Prot << QByteArray() << QStringList{};
     }
-    void recentListShowsTheFourEntriesOfTheDialogsSection() {
+    void recentListOffersTheNamedEntriesOfTheDialogsSection() {
         QFETCH(DbKind, kind);
         QFETCH(QByteArray, ini);
         QFETCH(QStringList, expected);
@@ -155,22 +156,22 @@ class TstDialogs : public QObject {
         QVERIFY(button);
         QCOMPARE(button->toolTip(), QStringLiteral("Последние открытые БД"));
         QCOMPARE(button->menu(), menu);
+        // No blank rows to choose; a list with nothing in it leaves the button disabled.
+        QCOMPARE(button->isEnabled(), !expected.isEmpty());
 
-        // Choosing an entry puts it into the edit, an empty one included.
-        for (int i = 3; i >= 0; --i) {
+        // Choosing an entry puts it into the edit.
+        for (int i = int(expected.size()) - 1; i >= 0; --i) {
             menu->actions().at(i)->trigger();
             QCOMPARE(edit->text(), expected.at(i));
         }
         QVERIFY(m_messages.shown.isEmpty());
     }
 
-    void emptyRecentEntryThenTestEndsInTheClientError() {
-        writeFile(iniPath(), "[DB_BTZ]\r\nName1=srv:btz1\r\n");
+    void testWithAnEmptyEditEndsInTheClientError() {
         auto ctx = makeContext(ProgramKind::Testdesk, iniPath());
         ctx->DB_BTZ().setDatabaseName(m_dbs.path(QStringLiteral("bank.fdb")));
         TfmViewDBConnect dialog(*ctx);
-        dialog.findChild<QMenu*>(QStringLiteral("pmBaseList"))->actions().at(2)->trigger();
-        QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("DBConnString"))->text(), QString());
+        dialog.findChild<QLineEdit*>(QStringLiteral("DBConnString"))->clear();
 
         click(&dialog, "btnTest");
         QCOMPARE(m_messages.shown.size(), 1);
@@ -180,27 +181,42 @@ class TstDialogs : public QObject {
             QStringLiteral("В результате попытки подключения к БД тестовых заданий ") + kCrLf +
             QStringLiteral("  получено сообщение об ошибке:") + kCrLf));
         QVERIFY(!ctx->DB_BTZ().isOpen());
-        QCOMPARE(ctx->DB_BTZ().databaseName(), QString());
     }
 
-    void protocolDatabaseInTheBankDialogIsRefusedAndKeepsItsName() {
+    void aFailedTestLeavesTheConnectionThatWasInForce_data() {
+        QTest::addColumn<bool>("wasOpen");
+        QTest::newRow("open before") << true;
+        QTest::newRow("closed before") << false;
+    }
+    void aFailedTestLeavesTheConnectionThatWasInForce() {
+        QFETCH(bool, wasOpen);
         writeFile(iniPath(), "[DB_BTZ]\r\nName1=srv:btz1\r\n");
         auto ctx = makeContext(ProgramKind::Testdesk, iniPath());
-        // A bank that was open before the test is closed by it.
-        ctx->DB_BTZ().setDatabaseName(m_dbs.path(QStringLiteral("bank.fdb")));
-        ctx->DB_BTZ().open();
-        TfmViewDBConnect dialog(*ctx);
-        const QString prot = m_dbs.path(QStringLiteral("prot.fdb"));
-        dialog.findChild<QLineEdit*>(QStringLiteral("DBConnString"))->setText(prot);
+        const QString bank = m_dbs.path(QStringLiteral("bank.fdb"));
+        ctx->DB_BTZ().setDatabaseName(bank);
+        if (wasOpen)
+            ctx->DB_BTZ().open();
+        {
+            TfmViewDBConnect dialog(*ctx);
+            const QString prot = m_dbs.path(QStringLiteral("prot.fdb"));
+            auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("DBConnString"));
+            edit->setText(prot);
 
-        click(&dialog, "btnTest");
+            click(&dialog, "btnTest");
+            QCOMPARE(m_messages.shown.size(), 1);
+            QCOMPARE(m_messages.last().caption, QStringLiteral("Внимание!"));
+            QCOMPARE(m_messages.last().text, QStringLiteral("Попытка подключить БД протоколов.") + kCrLf +
+                                                 QStringLiteral("Требуется БД тестовых заданий "));
+            QCOMPARE(m_messages.last().icon, MessageService::Icon::Information);
+            // The typed name stays in the edit to be corrected; "Выход" leaves it there.
+            QCOMPARE(edit->text(), prot);
+            click(&dialog, "btnExit");
+        }
+        QCOMPARE(ctx->DB_BTZ().databaseName(), bank);
+        QCOMPARE(ctx->DB_BTZ().isOpen(), wasOpen);
+        // The next action goes on with the bank it had.
+        QVERIFY(ensureConnected(*ctx, DbKind::Bank));
         QCOMPARE(m_messages.shown.size(), 1);
-        QCOMPARE(m_messages.last().caption, QStringLiteral("Внимание!"));
-        QCOMPARE(m_messages.last().text, QStringLiteral("Попытка подключить БД протоколов.") + kCrLf +
-                                             QStringLiteral("Требуется БД тестовых заданий "));
-        QCOMPARE(m_messages.last().icon, MessageService::Icon::Information);
-        QVERIFY(!ctx->DB_BTZ().isOpen());
-        QCOMPARE(ctx->DB_BTZ().databaseName(), prot);
         // Only a string that passed its test joins the recent list.
         IniFile ini(iniPath());
         QCOMPARE(ini.value(QStringLiteral("DB_BTZ"), QStringLiteral("Name1")), QStringLiteral("srv:btz1"));

@@ -5,8 +5,15 @@
 #include "RecordingMessages.h"
 #include "Statement.h"
 #include "TestDatabases.h"
+#include "WidgetDriver.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -28,6 +35,8 @@ private slots:
     void editButtonIsHiddenOnRowsBelowTheCurrentLevel();
     void onlyTheFocusedEditableRowTakesInput();
     void insertShowsTheNewRowBelowTheCurrentOneAndPostKeepsIt();
+    void tabLeavesTheGridAndEnterOrDoubleClickChoosesTheRow();
+    void codesFitTheirContentAndTheNameTakesTheRest();
 
 private:
     TestDatabases m_dbs;
@@ -251,6 +260,91 @@ void TestGrid::insertShowsTheNewRowBelowTheCurrentOneAndPostKeepsIt() {
     QCOMPARE(m_rs->value("TemaName").toString(), QString("Работы на высоте"));
     QCOMPARE(grid.model()->index(grid.view()->currentIndex().row(), 2).data().toString(),
              QString("Работы на высоте"));
+}
+
+void TestGrid::tabLeavesTheGridAndEnterOrDoubleClickChoosesTheRow() {
+    QDialog window;
+    auto* grid = new DataGrid(*m_rs, temaColumns(), &window);
+    auto* after = new QLineEdit(&window);
+    auto* ok = new QPushButton("ОК", &window);
+    ok->setDefault(true);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(grid);
+    layout->addWidget(after);
+    layout->addWidget(ok);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTableView* view = grid->view();
+    grid->setFocus();
+    QCOMPARE(QApplication::focusWidget(), view);
+    m_rs->setCurrentIndex(1);
+
+    // Tab goes on to the next control, Shift+Tab back; the row stays where it was.
+    QTest::keyClick(view, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), after);
+    QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), view);
+    QCOMPARE(m_rs->currentIndex(), 1);
+
+    // While nothing takes the choice, Enter is the window's (its default button).
+    QSignalSpy okClicked(ok, &QPushButton::clicked);
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(okClicked.size(), 1);
+
+    QSignalSpy chosen(grid, &DataGrid::rowChosen);
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(chosen.last().first().toInt(), 1);
+    QCOMPARE(okClicked.size(), 1);
+    QTest::keyClick(view, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(chosen.size(), 2);
+
+    // A double-click chooses the row clicked; on a cell that edits, it edits instead.
+    doubleClickCell(view, view->model()->index(2, 0));
+    QCOMPARE(chosen.size(), 3);
+    QCOMPARE(chosen.last().first().toInt(), m_rs->currentIndex());
+    QCOMPARE(view->model()->index(view->currentIndex().row(), 0).data().toInt(), m_rs->value("TemaCode").toInt());
+    doubleClickCell(view, view->model()->index(m_rs->currentIndex(), 2));
+    QCOMPARE(chosen.size(), 3);
+}
+
+void TestGrid::codesFitTheirContentAndTheNameTakesTheRest() {
+    QList<GridColumn> columns = temaColumns();
+    for (GridColumn& c : columns)
+        c.width = 0;
+    QWidget window;
+    auto* grid = new DataGrid(*m_rs, columns, &window);
+    grid->setStretchColumn("TemaName");
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(grid);
+    window.resize(700, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QHeaderView* header = grid->view()->horizontalHeader();
+    const auto widths = [header] {
+        QList<int> w;
+        for (int i = 0; i < header->count(); ++i)
+            w << header->sectionSize(i);
+        return w;
+    };
+    // Codes, levels and counts as wide as their caption or content, no wider.
+    for (int c : {0, 1, 3}) {
+        const int needed =
+            qMax(static_cast<QAbstractItemView*>(grid->view())->sizeHintForColumn(c), header->sectionSizeHint(c));
+        QCOMPARE(header->sectionSize(c), needed);
+        QVERIFY(header->sectionSize(c) < 100);
+    }
+    // The name takes the rest of the width and shows the longest name on one line.
+    QCOMPARE(header->length(), grid->view()->viewport()->width());
+    QVERIFY(header->sectionSize(2) >= grid->view()->fontMetrics().horizontalAdvance("Аптечка и первая помощь"));
+
+    const QList<int> before = widths();
+    window.resize(900, 300);
+    QTRY_COMPARE(header->length(), grid->view()->viewport()->width());
+    const QList<int> after = widths();
+    QCOMPARE(after.at(0), before.at(0));
+    QCOMPARE(after.at(3), before.at(3));
+    QVERIFY(after.at(2) > before.at(2) + 150);
 }
 
 QTEST_MAIN(TestGrid)

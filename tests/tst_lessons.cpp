@@ -156,6 +156,7 @@ class TstLessons : public QObject {
     // The pickers of the composition window: each writes what the test put into `next…`.
     TestingType m_nextType;
     ProgrammeChoice m_nextProg;
+    QString m_nextFirm = QStringLiteral("Завод");
 
     std::unique_ptr<AppContext> context(ProgramKind kind) {
         auto ctx = std::make_unique<AppContext>(kind, m_tmp.path(), m_tmp.path(),
@@ -174,7 +175,7 @@ class TstLessons : public QObject {
                 [this](QWidget*) {
                     m_tc.PersCode = 7;
                     m_tc.FIO = "Иванов И.И.";
-                    m_tc.FirmName = "Завод";
+                    m_tc.FirmName = m_nextFirm;
                     m_tc.PostName = "Слесарь";
                 },
                 [this](QWidget*) {
@@ -210,6 +211,7 @@ class TstLessons : public QObject {
         m_opened.clear();
         m_tc = TestContext();
         m_nextType = TestingType();
+        m_nextFirm = QStringLiteral("Завод");
         m_nextType.TestCode = 1;
         m_nextType.TestName = "Экзамен";
         m_nextProg = ProgrammeChoice{1, 0, "Охрана труда"};
@@ -471,6 +473,17 @@ class TstLessons : public QObject {
     }
 
     // ---- testdesk: launching ----
+
+    void aLongNameOfTheEmployeeDoesNotWidenTheWindow() {
+        m_nextFirm = QStringLiteral("Открытое акционерное общество \"Северное производственное объединение "
+                                    "по ремонту и наладке электрооборудования подстанций\"");
+        QPointer<TfmLessons> w = openComposition();
+        const int width = w->width();
+        click(w, "bPers");
+        QCoreApplication::processEvents();
+        QCOMPARE(text(w, "lbFirm"), m_nextFirm);
+        QCOMPARE(w->width(), width);
+    }
 
     void launchIsRefusedUntilEverythingIsChosen_data() {
         QTest::addColumn<int>("missing");

@@ -177,16 +177,19 @@ class TstPersonnel : public QObject {
     void choosingInTestdesk_data() {
         QTest::addColumn<bool>("empty");
         QTest::addColumn<bool>("choose");
+        QTest::addColumn<bool>("byEnter");
         QTest::addColumn<EmployeeChoice>("expected");
-        QTest::newRow("chooses the current row")
-            << false << true << EmployeeChoice{3, kSidorov, "Завод «Прогресс»", "Водитель"};
-        QTest::newRow("closed by its frame: kept") << false << false << kBefore;
+        const EmployeeChoice sidorov{3, kSidorov, "Завод «Прогресс»", "Водитель"};
+        QTest::newRow("chooses the current row") << false << true << false << sidorov;
+        QTest::newRow("Enter chooses the current row") << false << true << true << sidorov;
+        QTest::newRow("closed by its frame: kept") << false << false << false << kBefore;
         QTest::newRow("empty list: -1, texts kept")
-            << true << true << EmployeeChoice{-1, kBefore.FIO, kBefore.FirmName, kBefore.PostName};
+            << true << true << false << EmployeeChoice{-1, kBefore.FIO, kBefore.FirmName, kBefore.PostName};
     }
     void choosingInTestdesk() {
         QFETCH(bool, empty);
         QFETCH(bool, choose);
+        QFETCH(bool, byEnter);
         QFETCH(EmployeeChoice, expected);
         if (empty) {
             db::exec(m_person->defaultTransaction(), "delete from PERSON");
@@ -196,12 +199,29 @@ class TstPersonnel : public QObject {
         EmployeeChoice selection = kBefore;
         QPointer<TfmPersList> w = openList(*ctx, &selection);
         w->rows().setCurrentIndex(2);
-        if (choose)
+        if (byEnter)
+            QTest::keyClick(w->findChild<DataGrid*>("sgPers")->view(), Qt::Key_Return);
+        else if (choose)
             click(w, "bSelect");
         else
             w->close();
         QCOMPARE(describe(selection), describe(expected));
         QTRY_VERIFY(w.isNull());
+    }
+
+    void enterInBankcraftsListOpensTheEmployeesCard() {
+        auto ctx = context(ProgramKind::Bankcraft);
+        QPointer<TfmPersList> w = openList(*ctx, nullptr);
+        w->rows().setCurrentIndex(2);
+        QList<int> edited;
+        w->setEditorRunner([&](QDialog& d) {
+            edited << qobject_cast<TfmEdPers*>(&d)->persons().value("PERSCODE").toInt();
+            return int(QDialog::Rejected);
+        });
+        QTest::keyClick(w->findChild<DataGrid*>("sgPers")->view(), Qt::Key_Return);
+        QCOMPARE(edited, QList<int>{3});
+        QVERIFY(w);
+        w->close();
     }
 
     // The main window's "Сотрудники": the choice goes into the testing context; choosing from an

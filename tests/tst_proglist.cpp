@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -176,6 +177,40 @@ class TstProgList : public QObject {
         QCOMPARE(describe({tc.ProgCode, tc.ProgLevel, tc.ProgName}),
                  QStringLiteral("5/0 Электробезопасность, группа III"));
         QCOMPARE(tc.TestCode, 3);
+    }
+
+    void enterOrADoubleClickChoosesTheProgramme_data() {
+        QTest::addColumn<bool>("byMouse");
+        QTest::newRow("Enter") << false;
+        QTest::newRow("double-click") << true;
+    }
+    void enterOrADoubleClickChoosesTheProgramme() {
+        QFETCH(bool, byMouse);
+        auto ctx = context(ProgramKind::Testdesk);
+        ProgrammeChoice choice;
+        QPointer<TfmProgList> w = new TfmProgList(*ctx, &choice);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTableView* view = w->grid()->view();
+        // The list takes the keys when it opens; "Найти" is not what Enter presses.
+        QCOMPARE(QApplication::focusWidget(), view);
+        auto* find = qobject_cast<QPushButton*>(w->findChild<QAbstractButton*>("bFind"));
+        QVERIFY(!find->isDefault() && !find->autoDefault());
+
+        // The name is on one line; the codes and counts take only what they need.
+        QHeaderView* header = view->horizontalHeader();
+        QVERIFY(header->sectionSize(3) >= view->fontMetrics().horizontalAdvance("Электробезопасность, группа III"));
+        QVERIFY(header->sectionSize(4) < 100);
+
+        if (byMouse) {
+            doubleClickCell(view, view->model()->index(1, 3));
+        } else {
+            QTest::keyClick(view, Qt::Key_Down);
+            QTest::keyClick(view, Qt::Key_Return);
+        }
+        QCOMPARE(describe(choice), QStringLiteral("7/1 Электробезопасность, группа II"));
+        QTRY_VERIFY(w.isNull());
+        QVERIFY(m_msgs.shown.isEmpty());
     }
 
     void searchFindsProgrammesByTextOrCode() {

@@ -6,6 +6,7 @@
 #include "RecordingMessages.h"
 #include "RowSet.h"
 #include "TestDatabases.h"
+#include "WidgetDriver.h"
 #include "TfmViewLib.h"
 #include "TfmViewPict.h"
 #include "protocols/TfmProtList.h"
@@ -37,8 +38,9 @@ QStringList columnTexts(const DataGrid* grid, int column) {
     return out;
 }
 
-QString localised(QString text) {
-    return text.replace(u'.', QLocale().decimalPoint());
+// Figures are written with a decimal comma whatever the locale.
+QString commaDecimal(QString text) {
+    return text.replace(u'.', u',');
 }
 
 QByteArray pngBytes() {
@@ -73,6 +75,8 @@ fixture::Protocol typicalProtocol() {
 
 } // namespace
 
+Q_DECLARE_METATYPE(ProgramKind)
+
 class TestProtList : public QObject {
     Q_OBJECT
   private slots:
@@ -87,6 +91,8 @@ class TestProtList : public QObject {
     void withNothingSelectedDeleteAndSelectDoNothing();
     void refusedDeletionRollsBackEveryProtocolAndSaysSo();
     void selectOpensTheChosenProtocolInFullMode();
+    void enterOrADoubleClickOpensTheProtocolOfTheRow_data();
+    void enterOrADoubleClickOpensTheProtocolOfTheRow();
     void unansweredQuestionShowsNoChoiceButAllOptionsOnRequest();
     void allAnswersPaneFollowsTheCurrentQuestion();
     void chosenOptionsAreMarkedRightOrWrong();
@@ -148,14 +154,13 @@ TfmProtView* TestProtList::openViewer(int code, TfmProtView::Mode mode) {
 
 void TestProtList::listShowsMarksRoundedToHundredthsWithTheNewestCurrent_data() {
     QTest::addColumn<bool>("russian");
-    QTest::newRow("system separator") << false;
+    QTest::newRow("C locale as the default") << false;
     QTest::newRow("comma separator") << true;
 }
 
 void TestProtList::listShowsMarksRoundedToHundredthsWithTheNewestCurrent() {
     QFETCH(bool, russian);
-    if (russian)
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    QLocale::setDefault(russian ? QLocale(QLocale::Russian, QLocale::Russia) : QLocale::c());
     // Stored mark and what the list shows: hundredths, an exact half to the even hundredth.
     const QList<std::pair<double, QString>> marks = {{3.3333333, "3.33"}, {4, "4"},     {0.125, "0.12"},
                                                      {0.375, "0.38"},     {7.5, "7.5"}, {2.0 / 3.0, "0.67"}};
@@ -167,7 +172,7 @@ void TestProtList::listShowsMarksRoundedToHundredthsWithTheNewestCurrent() {
     TfmProtList list(*m_ctx);
     QStringList expected;
     for (const auto& m : marks)
-        expected << localised(m.second);
+        expected << commaDecimal(m.second);
     QCOMPARE(columnTexts(list.grid(), 3), expected);
     QCOMPARE(list.rows().currentIndex(), int(marks.size()) - 1);
     // The list's rows keep the stored value; only the grid shows it rounded.
@@ -198,7 +203,7 @@ void TestProtList::viewerColoursTheResultByMark() {
     TfmProtView* v = openViewer(code, TfmProtView::Mode::Full);
     auto* edMark = child<QLineEdit>(v, "edMark");
     auto* lbMark = child<QLabel>(v, "lbMark");
-    QCOMPARE(edMark->text(), localised(shown));
+    QCOMPARE(edMark->text(), commaDecimal(shown));
     // Uncoloured, the field has the face of a field that is only read.
     const QColor neutral = QLineEdit().palette().color(QPalette::Window);
     QCOMPARE(edMark->palette().color(QPalette::Base), colour.isValid() ? colour : neutral);
@@ -342,6 +347,36 @@ void TestProtList::selectOpensTheChosenProtocolInFullMode() {
     QCOMPARE(shown[2].code, first);
     for (const Shown& s : shown)
         QCOMPARE(s.mode, TfmProtView::Mode::Full);
+    QVERIFY(m_msgs.shown.isEmpty());
+}
+
+void TestProtList::enterOrADoubleClickOpensTheProtocolOfTheRow_data() {
+    QTest::addColumn<ProgramKind>("program");
+    QTest::addColumn<bool>("byMouse");
+    QTest::newRow("testdesk, Enter") << ProgramKind::Testdesk << false;
+    QTest::newRow("bankcraft, Enter") << ProgramKind::Bankcraft << false;
+    QTest::newRow("bankcraft, double-click") << ProgramKind::Bankcraft << true;
+}
+
+void TestProtList::enterOrADoubleClickOpensTheProtocolOfTheRow() {
+    QFETCH(ProgramKind, program);
+    QFETCH(bool, byMouse);
+    makeContext(program);
+    const int first = write(typicalProtocol());
+    write(typicalProtocol());
+    QList<int> shown;
+    TfmProtList list(*m_ctx);
+    list.setViewerRunner([&](QDialog& d) { return shown << static_cast<TfmProtView&>(d).protCode(), 0; });
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QTableView* view = list.grid()->view();
+    if (byMouse) {
+        doubleClickCell(view, view->model()->index(0, 0));
+    } else {
+        QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_Return);
+    }
+    QCOMPARE(shown, QList<int>{first});
     QVERIFY(m_msgs.shown.isEmpty());
 }
 
@@ -517,7 +552,7 @@ void TestProtList::shortModeShowsHeaderAndCommissionOnly() {
     QCOMPARE(seen.fio, p.fio);
     QCOMPARE(seen.meaning, QStringLiteral("5 — отлично"));
     QVERIFY(seen.fieldsLookReadOnly);
-    QCOMPARE(seen.nextDate, QLocale().toString(p.nextDate, QLocale::ShortFormat));
+    QCOMPARE(seen.nextDate, p.nextDate.toString("dd.MM.yyyy"));
     QVERIFY(!seen.questionsRead);
 
     // Full mode on the same kind of protocol without a next date: the question pane instead of the

@@ -19,16 +19,20 @@
 #include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace protocols;
 
 namespace {
 
-QString localised(QString text) {
-    return text.replace(u'.', QLocale().decimalPoint());
+// Figures are written with a decimal comma whatever the locale.
+QString commaDecimal(QString text) {
+    return text.replace(u'.', u',');
 }
 
 QStringList rowTexts(const QTextTable* t, int row) {
@@ -104,6 +108,7 @@ class TestProtReport : public QObject {
     void longProtocolKeepsEveryQuestionOnOnePageAndExports();
     void titleAndPagesNameTheProtocolAndKeepTheCommissionInCompany();
     void printInTheViewerRunsTheProgressAndShowsThePreview();
+    void previewShowsEveryActionAndKeepsToThePageSetUpsMargins();
     void demoProtocolsPrint();
 
   private:
@@ -159,7 +164,7 @@ void TestProtReport::questionsAreClassedByTheScoringMethod() {
     QCOMPARE(t->rows(), 3);
     QStringList expected = {QStringLiteral("  Электробезопасность")};
     for (const QString& f : figures)
-        expected << localised(f);
+        expected << commaDecimal(f);
     QCOMPARE(rowTexts(t, 1), expected);
     // One topic: the totals repeat its figures.
     expected[0] = QStringLiteral("  И Т О Г О :");
@@ -184,11 +189,11 @@ void TestProtReport::topicTableHasALinePerTopicWithQuestionsAndTotals() {
              (QStringList{"Т Е М Ы ", "Всего ", "Правильных ", "Неправильных ", "Неполных ", "Баллы "}));
     QCOMPARE(t->rows(), 4); // the topic without questions has no line
     QCOMPARE(rowTexts(t, 1),
-             (QStringList{"  Допуск к работам", "3", "1 (33%)", "2 (67%)", "0 (0%)", localised("2.00")}));
+             (QStringList{"  Допуск к работам", "3", "1 (33%)", "2 (67%)", "0 (0%)", commaDecimal("2.00")}));
     QCOMPARE(rowTexts(t, 2),
-             (QStringList{"  Первая помощь", "1", "1 (100%)", "0 (0%)", "0 (0%)", localised("2.00")}));
+             (QStringList{"  Первая помощь", "1", "1 (100%)", "0 (0%)", "0 (0%)", commaDecimal("2.00")}));
     QCOMPARE(rowTexts(t, 3),
-             (QStringList{"  И Т О Г О :", "4", "2 (50%)", "2 (50%)", "0 (0%)", localised("4.00")}));
+             (QStringList{"  И Т О Г О :", "4", "2 (50%)", "2 (50%)", "0 (0%)", commaDecimal("4.00")}));
     // Headings and totals are bold; a topic name keeps its own tags.
     QVERIFY(formatOf(t, 0, 0, "Т Е М Ы").fontWeight() == QFont::Bold);
     QVERIFY(formatOf(t, 3, 2, "2 (50%)").fontWeight() == QFont::Bold);
@@ -296,13 +301,13 @@ void TestProtReport::resultLineGivesPointsOutOfTheMaximum_data() {
     QTest::addColumn<double>("mark");
     QTest::addColumn<double>("correct");
     QTest::addColumn<int>("questions");
-    QTest::addColumn<bool>("russian");
+    QTest::addColumn<bool>("russianDefault"); // the default locale: the text is the same
     QTest::addColumn<QString>("result");
-    QTest::newRow("type 2") << 2 << 7.5 << 1.0 << 10 << false << "7.50 баллов из 10.00";
-    QTest::newRow("type 2, comma") << 2 << 7.5 << 1.0 << 10 << true << "7,50 баллов из 10,00";
-    QTest::newRow("type 3, penalties") << 3 << -1.5 << 2.0 << 3 << false << "-1.50 баллов из 6.00";
+    QTest::newRow("type 2") << 2 << 7.5 << 1.0 << 10 << false << "7,50 балла из 10,00";
+    QTest::newRow("type 2, Russian default") << 2 << 7.5 << 1.0 << 10 << true << "7,50 балла из 10,00";
+    QTest::newRow("type 3, penalties") << 3 << -1.5 << 2.0 << 3 << false << "-1,50 балла из 6,00";
     QTest::newRow("type 2, four significant digits")
-        << 2 << 2.0 / 3.0 << 0.5 << 3 << false << "0.67 баллов из 1.50";
+        << 2 << 2.0 / 3.0 << 0.5 << 3 << false << "0,67 балла из 1,50";
     QTest::newRow("type 1, the mark as stored") << 1 << 4.0 << 1.0 << 2 << false << "4";
 }
 
@@ -311,10 +316,9 @@ void TestProtReport::resultLineGivesPointsOutOfTheMaximum() {
     QFETCH(double, mark);
     QFETCH(double, correct);
     QFETCH(int, questions);
-    QFETCH(bool, russian);
+    QFETCH(bool, russianDefault);
     QFETCH(QString, result);
-    if (russian)
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    QLocale::setDefault(russianDefault ? QLocale(QLocale::Russian, QLocale::Russia) : QLocale::c());
     fixture::Protocol p;
     p.testType = testType;
     p.mark = mark;
@@ -335,8 +339,8 @@ void TestProtReport::protocolWithoutQuestionsShowsZeroShares() {
     const QTextTable* t = topicTable(*doc);
     QCOMPARE(t->rows(), 2);
     QCOMPARE(rowTexts(t, 1),
-             (QStringList{"  И Т О Г О :", "0", "0 (0%)", "0 (0%)", "0 (0%)", localised("0.00")}));
-    QCOMPARE(cellText(headerTable(*doc), 4, 1), localised("0.00 баллов из 0.00"));
+             (QStringList{"  И Т О Г О :", "0", "0 (0%)", "0 (0%)", "0 (0%)", commaDecimal("0.00")}));
+    QCOMPARE(cellText(headerTable(*doc), 4, 1), commaDecimal("0.00 балла из 0.00"));
     QVERIFY(reportTables(*doc, ReportPart::Question).isEmpty());
     // The commission signs, member by member, and the date of the test is printed.
     const QTextTable* commission = reportTables(*doc, ReportPart::Commission).value(0);
@@ -356,10 +360,10 @@ void TestProtReport::nextDateIsPrintedOnlyWhenShown() {
     const auto shown = report(code, true, false, true);
     const QTextTable* h = headerTable(*shown);
     QCOMPARE(rowTexts(h, 6),
-             (QStringList{"Следующая проверка", QLocale().toString(p.nextDate, QLocale::ShortFormat)}));
+             (QStringList{"Следующая проверка", p.nextDate.toString("dd.MM.yyyy")}));
     QCOMPARE(rowTexts(h, 0), (QStringList{"Фамилия И.О.", p.fio}));
     QCOMPARE(rowTexts(h, 1),
-             (QStringList{"Дата", QLocale().toString(p.curDate.date(), QLocale::ShortFormat) + " 10:30:00"}));
+             (QStringList{"Дата", p.curDate.date().toString("dd.MM.yyyy") + " 10:30:00"}));
     QCOMPARE(rowTexts(h, 2), (QStringList{"Должность", p.post}));
     QCOMPARE(rowTexts(h, 3), (QStringList{"Место работы", p.firm}));
     QCOMPARE(rowTexts(h, 5), (QStringList{"Время тестирования", "12 мин."}));
@@ -504,6 +508,7 @@ void TestProtReport::printInTheViewerRunsTheProgressAndShowsThePreview() {
     ctx.DB_Prot().setParams(TestDatabases::params(m_conn->databaseName()));
     ctx.DB_Prot().open();
     fixture::Protocol p;
+    p.fio = QStringLiteral("Иванов И.И.");
     p.topics = {{1, 0, QStringLiteral("Допуск"), fourKinds()},
                 {2, 0, QStringLiteral("Пожар"), {fixture::question(9, "x", 2, 1, {1})}}};
     const int code = fixture::write(*m_conn, p);
@@ -547,8 +552,61 @@ void TestProtReport::printInTheViewerRunsTheProgressAndShowsThePreview() {
                                          "ВОПРОС № 3 - 4"}));
     QCOMPARE(seen.previewPages, seen.pages);
     QVERIFY(QFileInfo(m_tmp.filePath("from-preview.pdf")).size() > 0);
+    // The export proposed a name of the protocol and said where the file went.
     QCOMPARE(messages.fileDialogs.size(), 1);
-    QVERIFY(messages.shown.isEmpty());
+    QCOMPARE(messages.fileDialogs.first().first(),
+             m_tmp.filePath(QStringLiteral("Протокол %1 Иванов И.И.pdf").arg(code)));
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.last().caption, QString("Внимание!"));
+    QCOMPARE(messages.last().text, "Файл записан:\r\n" + m_tmp.filePath("from-preview.pdf"));
+}
+
+void TestProtReport::previewShowsEveryActionAndKeepsToThePageSetUpsMargins() {
+    RecordingMessages messages;
+    AppContext ctx(ProgramKind::Testdesk, m_tmp.path(), m_tmp.path(), m_tmp.filePath("program.INI"), &messages);
+    fixture::Protocol p;
+    p.topics = {{1, 0, QStringLiteral("Допуск"), fourKinds()}};
+    const int code = fixture::write(*m_conn, p);
+    db::Transaction tr(*m_conn);
+    ReportPreview preview(ctx, buildProtocolReport(tr, code, {}));
+    tr.commit();
+    preview.setAttribute(Qt::WA_DeleteOnClose, false);
+    preview.resize(preview.minimumWidth(), 500);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+
+    // At its narrowest the window shows every action on its bars: none hides in an overflow menu.
+    for (const char* name : {"bPrint", "bPageSetup", "bExportPdf", "bExportHtml", "bExportOdt", "bClose", "bZoomIn",
+                             "bZoomOut", "bFitWidth", "bFitPage", "bFirst", "bPrior", "bNext", "bLast"}) {
+        auto* action = preview.findChild<QAction*>(name);
+        QVERIFY2(action, name);
+        QWidget* shown = nullptr;
+        for (QToolBar* bar : preview.findChildren<QToolBar*>())
+            if (QWidget* w = bar->widgetForAction(action))
+                shown = w;
+        QVERIFY2(shown && shown->isVisible(), name);
+    }
+    for (QToolBar* bar : preview.findChildren<QToolBar*>()) {
+        auto* more = bar->findChild<QToolButton*>("qt_toolbar_ext_button");
+        QVERIFY(!more || !more->isVisible());
+    }
+
+    // Margins chosen in the page set-up are the printout's, on the screen and in the PDF.
+    constexpr double unitsPerMm = 96.0 / 25.4;
+    QCOMPARE(qRound(preview.margins().left()), qRound(10 * unitsPerMm));
+    preview.printer().setPageMargins(QMarginsF(25, 15, 20, 30), QPageLayout::Millimeter);
+    preview.pageLayoutChanged();
+    const auto rootMargins = [&preview] {
+        const QTextFrameFormat f = preview.document()->rootFrame()->frameFormat();
+        return QList<int>{qRound(f.leftMargin()), qRound(f.topMargin()), qRound(f.rightMargin()),
+                          qRound(f.bottomMargin())};
+    };
+    const QList<int> chosen{qRound(25 * unitsPerMm), qRound(15 * unitsPerMm), qRound(20 * unitsPerMm),
+                            qRound(30 * unitsPerMm)};
+    QCOMPARE(rootMargins(), chosen);
+    QVERIFY(preview.exportTo(ReportPreview::Export::Pdf, m_tmp.filePath("margins.pdf")));
+    QCOMPARE(rootMargins(), chosen);
+    preview.close();
 }
 
 void TestProtReport::demoProtocolsPrint() {

@@ -15,6 +15,7 @@ private slots:
     void iniIsReadAsWindows1251WithCaseInsensitiveNames();
     void iniWriteKeepsForeignLinesAndAddsSections();
     void iniWriteToAnImpossiblePathFails();
+    void iniKeepsEveryByteItReadsAndTheRecentListHasNoBlankRows();
     void missingIniReadsEmpty();
     void recentListPutsTheNewestFirstWithoutDuplicates_data();
     void recentListPutsTheNewestFirstWithoutDuplicates();
@@ -65,6 +66,18 @@ void TestSettings::iniWriteToAnImpossiblePathFails() {
     ini.setValue("Picture", "Path", "x");
     QVERIFY(!ini.save());
     QCOMPARE(ini.value("Picture", "Path"), QString("x")); // kept in memory
+}
+
+void TestSettings::iniKeepsEveryByteItReadsAndTheRecentListHasNoBlankRows() {
+    // 0x98 is the one byte that Windows-1251 leaves unassigned.
+    const QString name = write("[Other]\r\nNote=a\x98" "b\r\n[DB_Prot]\r\nName1=\r\nName2=srv:x\r\n");
+    IniFile ini(name);
+    RecentList::push(ini, "DB_Prot", "srv:y");
+    QVERIFY(ini.save());
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY2(f.readAll().contains("Note=a\x98" "b\r\n"), "the unassigned byte did not survive");
+    QCOMPARE(RecentList::entries(IniFile(name), "DB_Prot"), (QStringList{"srv:y", "srv:x"}));
 }
 
 void TestSettings::missingIniReadsEmpty() {
@@ -127,6 +140,13 @@ void TestSettings::settingsComeFromEnvironmentThenIniThenDefaults() {
     QCOMPARE(s.dbPassword, QString("from-env"));
     QCOMPARE(s.bankSchemaScript, QString("/opt/zelv/bank.sql"));
     QCOMPARE(s.createPassword, defaults.createPassword);
+
+    // The connect time-out: 15 seconds unless a positive number says otherwise.
+    QCOMPARE(defaults.connectTimeout, 15);
+    IniFile timeouts(write("[Connect]\r\nTimeout=40\r\n"));
+    QCOMPARE(Settings::load(&timeouts).connectTimeout, 40);
+    IniFile nonsense(write("[Connect]\r\nTimeout=-3\r\n"));
+    QCOMPARE(Settings::load(&nonsense).connectTimeout, 15);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -309,8 +309,10 @@ class TstTesting : public QObject {
 
         auto* stAnsCnt = w->findChild<QLabel*>("stAnsCnt");
         QCOMPARE(stAnsCnt->isVisible(), showAnsCnt);
+        // The noun agrees with the count.
         const int correct = int(kCorrect.at(first.SysQuestCode).count(u'1'));
-        QCOMPARE(stAnsCnt->text(), QStringLiteral("Выберите %1 правильных ответов из 4").arg(correct));
+        QCOMPARE(stAnsCnt->text(), correct == 1 ? QStringLiteral("Выберите 1 правильный ответ из 4")
+                                                : QStringLiteral("Выберите 2 правильных ответа из 4"));
         QCOMPARE(w->findChild<QCheckBox*>("cbPict")->isChecked(), true);
         // "авто" is ticked: the whole box is light green, not only its tick frame.
         QVERIFY(filledWith(w->findChild<QCheckBox*>("cbPict"), kGreen) > 0.5);

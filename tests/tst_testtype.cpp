@@ -258,6 +258,25 @@ class TstTestType : public QObject {
         QVERIFY(w->findChild<QPlainTextEdit*>("mExaminer")->isReadOnly());
     }
 
+    // Each type shows the group of its scoring method; the window stays as wide as it opened.
+    void windowKeepsItsWidthFromTypeToType() {
+        TestingType choice;
+        QPointer<TfmTestType> w = open(Role::Picker, &choice);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const int width = w->width();
+        QSet<QString> groupsSeen;
+        // Forth and back, so that every group follows every other.
+        for (int i : {0, 1, 2, 3, 2, 1, 0, 2, 0}) {
+            w->rows().setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            for (const char* g : {"gbMarks", "gbWeight2", "gbWeight3"})
+                if (w->findChild<QWidget*>(g)->isVisible())
+                    groupsSeen << g;
+            QCOMPARE(w->width(), width);
+        }
+        QCOMPARE(groupsSeen.size(), 3);
+    }
+
     // The main window's "Типы тестирования": the picker's choice goes into the testing context,
     // and a picker closed without choosing leaves it as it was.
     void mainWindowCopiesTheChoiceIntoTheTestingContext() {
@@ -307,12 +326,12 @@ class TstTestType : public QObject {
         click(w, "bEdit");
         QVERIFY(save->isEnabled());
         QVERIFY(!edit->isEnabled());
-        QCOMPARE(shown(w, "edEx"), "0.9");
-        QCOMPARE(shown(w, "edCorrect2"), "2.35"); // shown rounded
+        QCOMPARE(shown(w, "edEx"), "0,9"); // the Russian way, whatever the system's locale
+        QCOMPARE(shown(w, "edCorrect2"), "2,35"); // shown rounded
         typeInto(w, "edTestName", "Проверка знаний 2026");
         typeInto(w, "edTestTime", "50");
         typeInto(w, "edMissed2", "0,4");
-        QCOMPARE(shown(w, "edMissed3"), "0.4"); // the same column in the other group follows
+        QCOMPARE(shown(w, "edMissed3"), "0,4"); // the same column in the other group follows
         click(w, "bSave");
         QVERIFY(!save->isEnabled());
         QVERIFY(edit->isEnabled());

@@ -565,12 +565,41 @@ class TstViewers : public QObject {
         QVERIFY(!viewer->findChild<QLabel*>(QStringLiteral("imPict"))->pixmap().isNull());
     }
 
+    void viewerOpensBesideTheAskingWindowAndEscCloses_data() {
+        QTest::addColumn<QRect>("opener");
+        QTest::addColumn<bool>("toTheRight");
+        // The test screen is 800 by 600.
+        QTest::newRow("opener on the left") << QRect(0, 0, 300, 500) << true;
+        QTest::newRow("opener on the right") << QRect(450, 50, 350, 500) << false;
+    }
+    void viewerOpensBesideTheAskingWindowAndEscCloses() {
+        QFETCH(QRect, opener);
+        QFETCH(bool, toTheRight);
+        m_owner->setGeometry(opener);
+        m_owner->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_owner.get()));
+        TfmViewPict* viewer = QuestionPicture::showFromMemory(*m_ctx, png(QSize(50, 50), Qt::red), m_owner.get());
+        QVERIFY(QTest::qWaitForWindowExposed(viewer));
+        // It leaves the question and its options in view, and keeps to the screen.
+        QVERIFY2(!viewer->frameGeometry().intersects(m_owner->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(viewer->x()).arg(viewer->y()).arg(viewer->width()).arg(viewer->height())));
+        QCOMPARE(viewer->x() >= m_owner->frameGeometry().right(), toTheRight);
+        QVERIFY(viewer->screen()->availableGeometry().contains(viewer->frameGeometry()));
+        QVERIFY(viewer->width() <= 870 && viewer->height() <= 640);
+
+        QPointer<TfmViewPict> guard(viewer);
+        QTest::keyClick(viewer, Qt::Key_Escape);
+        QTRY_VERIFY(!guard);
+    }
+
     void viewerFitsAndZooms() {
+        // An opener in the corner leaves the viewer room for its full size on the test screen.
+        m_owner->setGeometry(0, 0, 10, 10);
         TfmViewPict* viewer =
             QuestionPicture::showFromMemory(*m_ctx, png(QSize(2000, 1000), Qt::red), m_owner.get());
         QVERIFY(QTest::qWaitForWindowExposed(viewer));
         QCOMPARE(viewer->windowTitle(), QStringLiteral("Рисунок"));
-        QCOMPARE(viewer->size(), QSize(870, 640));
+        QVERIFY(viewer->width() > 600 && viewer->height() <= 640);
         auto* label = viewer->findChild<QLabel*>(QStringLiteral("imPict"));
         auto* area = viewer->findChild<QScrollArea*>(QStringLiteral("wbPict"));
         QVERIFY(label && area);

@@ -1,12 +1,15 @@
 // zelv-demo DIR: writes the demo question bank, personnel and protocol databases and the sample
 // library into DIR (Base/*.demo and LIB/), so that the three programs can be tried at once.
 #include "DemoWriter.h"
+#include "Engine.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QTextStream>
 
 int main(int argc, char* argv[]) {
+    // The demo files are made through the engine the programs use, in the user's own lock folder.
+    db::configureEngine();
     // Pictures are drawn with fonts when there are some; no display is needed for that.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 const DbKindInfo& dbKindInfo(DbKind kind) {
     static const DbKindInfo infos[3] = {
@@ -15,18 +16,17 @@ const DbKindInfo& dbKindInfo(DbKind kind) {
 }
 
 AppContext::AppContext(ProgramKind program, const QString& startDir, const QString& tmpEnv,
-                       const QString& iniFile, MessageService* messages)
-    : m_program(program), m_messages(messages), m_ini(iniFile), m_settings(Settings::load(&m_ini)) {
+                       const QString& iniFile, MessageService* messages, const QString& userIniFile)
+    : m_program(program), m_messages(messages), m_ini(iniFile, userIniFile), m_settings(Settings::load(&m_ini)) {
     StartDir = QDir::cleanPath(startDir);
-    // Without TMP the cache goes to the system's temporary folder: the root of the drive is not
-    // writable on every system.
-    TmpDir = tmpEnv.isEmpty() ? QDir::tempPath() : tmpEnv;
+    TmpDir = tmpEnv.isEmpty() ? userTempDir() : tmpEnv;
     const QDir base(QDir(StartDir).filePath(QStringLiteral("Base")));
     for (DbKind kind : {DbKind::Bank, DbKind::Person, DbKind::Prot}) {
         db::ConnectParams p;
         p.user = m_settings.dbUser;
         p.password = m_settings.dbPassword;
         p.charset = QStringLiteral("WIN1251");
+        p.connectTimeout = m_settings.connectTimeout;
         if (hasConnection(kind))
             p.database = base.filePath(dbKindInfo(kind).fileName);
         m_connections[int(kind) - 1] = std::make_unique<db::Connection>(p);
@@ -35,6 +35,15 @@ AppContext::AppContext(ProgramKind program, const QString& startDir, const QStri
 }
 
 AppContext::~AppContext() = default;
+
+QString AppContext::userTempDir() {
+    // Without TMP the cache goes to a folder of the user's own: one folder of the machine shared by
+    // every user would let one user's program read, replace or delete another's pictures.
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.cache");
+    return QDir(base).filePath(QStringLiteral("zelv"));
+}
 
 db::Connection& AppContext::connection(DbKind kind) { return *m_connections[int(kind) - 1]; }
 

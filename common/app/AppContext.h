@@ -15,9 +15,10 @@ class MessageService;
 class AppContext {
 public:
     // `startDir` is the process's working directory at start, `tmpEnv` the value of TMP (may be empty),
-    // `iniFile` the configuration file beside the program.
+    // `iniFile` the configuration file beside the program, `userIniFile` its copy in the user's own
+    // configuration folder (written when the program's folder is not writable; none when empty).
     AppContext(ProgramKind program, const QString& startDir, const QString& tmpEnv, const QString& iniFile,
-               MessageService* messages);
+               MessageService* messages, const QString& userIniFile = {});
     ~AppContext();
 
     ProgramKind program() const { return m_program; }
@@ -46,6 +47,8 @@ public:
     // Kinds this program has connections for (studydesk knows the bank only).
     bool hasConnection(DbKind kind) const;
 
+    // The folder TmpDir stands for when TMP is not set: the user's own cache folder.
+    static QString userTempDir();
     // The write-once picture cache: TmpDir/Pict.
     QString pictureCacheDir() const;
     // Library catalogue and the folder that library references are relative to.

@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "DbError.h"
+#include "ErrorText.h"
 #include "MessageService.h"
 #include "Statement.h"
 
@@ -70,6 +71,15 @@ struct Texts {
     }
 };
 
+// A server's refusal: what happened in Russian first, then the fixed lead-in and the server's text.
+void showServerError(MessageService& msg, const db::Error& e) {
+    const QString first = errortext::headline(e);
+    msg.show(QStringLiteral("Ошибка сервера"),
+             (first.isEmpty() ? QString() : first + kCrLf) + QStringLiteral("В результате попытки подключения к серверу") +
+                 kCrLf + QStringLiteral("  получено сообщение об ошибке:") + kCrLf + e.message(),
+             MessageService::Icon::Error);
+}
+
 QString readSys(db::Transaction& tr, const QString& sql) {
     db::Statement st(tr, sql);
     st.execute();
@@ -129,13 +139,11 @@ bool ConnectDB(AppContext& ctx, DbKind kind) {
             msg.show(QStringLiteral("Ошибка клиента"), texts.client(e.message()), MessageService::Icon::Error);
         } else if (e.code() == db::codes::LoginRefused) {
             conn.close();
-            msg.information(kAttention, QStringLiteral("Не зарегистрирован пользователь \"ZELV\".") + kCrLf +
+            msg.information(kAttention, errortext::headline(e) + kCrLf +
+                                            QStringLiteral("Не зарегистрирован пользователь \"ZELV\".") + kCrLf +
                                             QStringLiteral("Обратитесь к Администратору БД."));
         } else {
-            msg.show(QStringLiteral("Ошибка сервера"),
-                     QStringLiteral("В результате попытки подключения к серверу") + kCrLf +
-                         QStringLiteral("  получено сообщение об ошибке:") + kCrLf + e.message(),
-                     MessageService::Icon::Error);
+            showServerError(msg, e);
         }
         conn.close();
         return conn.isOpen();
@@ -144,8 +152,14 @@ bool ConnectDB(AppContext& ctx, DbKind kind) {
         checkSys(ctx, kind, texts);
     } catch (const db::Error& e) {
         conn.close();
-        msg.information(kAttention, !e.isClientError() && e.hasCode(db::codes::NoPermission) ? texts.permission()
-                                                                                                : texts.otherFailure());
+        if (!e.isClientError() && e.hasCode(db::codes::NoPermission))
+            msg.information(kAttention, texts.permission());
+        else if (!e.isClientError() && !errortext::headline(e).isEmpty())
+            // A damaged file or a server gone mid-check is no matter of versions: restoring a copy
+            // or reaching the server helps, upgrading does not.
+            showServerError(msg, e);
+        else
+            msg.information(kAttention, texts.otherFailure());
     }
     return conn.isOpen();
 }
@@ -153,5 +167,7 @@ bool ConnectDB(AppContext& ctx, DbKind kind) {
 bool ensureConnected(AppContext& ctx, DbKind kind) {
     if (ctx.program() == ProgramKind::Studydesk)
         kind = DbKind::Bank;
-    return ctx.connection(kind).isOpen() || ConnectDB(ctx, kind);
+    // A connection the server has dropped (a restart, a network break) counts as closed, so the
+    // action reconnects instead of failing on a dead handle.
+    return ctx.connection(kind).ping() || ConnectDB(ctx, kind);
 }

@@ -2,14 +2,30 @@
 
 #include "Cp1251.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 
-IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) { load(); }
+IniFile::IniFile(QString fileName, QString userCopy) : m_fileName(std::move(fileName)), m_userCopy(std::move(userCopy)) {
+    load();
+}
+
+QString IniFile::userCopyFor(const QString& fileName) {
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return QDir(base).filePath(QStringLiteral("zelv/") + QFileInfo(fileName).fileName());
+}
+
+QString IniFile::readFrom() const {
+    return !m_userCopy.isEmpty() && QFileInfo::exists(m_userCopy) ? m_userCopy : m_fileName;
+}
 
 bool IniFile::load() {
     m_lines.clear();
-    QFile f(m_fileName);
+    QFile f(readFrom());
     if (!f.open(QIODevice::ReadOnly))
         return false;
     const QString text = cp1251::toUnicode(f.readAll());
@@ -74,10 +90,19 @@ bool IniFile::save() const {
         out += l.key.isEmpty() ? l.text : l.key + u'=' + l.text;
         out += QStringLiteral("\r\n");
     }
-    QSaveFile f(m_fileName);
+    const QByteArray bytes = cp1251::fromUnicode(out);
+    if (m_userCopy.isEmpty())
+        return write(m_fileName, bytes);
+    if (readFrom() != m_userCopy && write(m_fileName, bytes))
+        return true;
+    return QDir().mkpath(QFileInfo(m_userCopy).absolutePath()) && write(m_userCopy, bytes);
+}
+
+bool IniFile::write(const QString& path, const QByteArray& bytes) {
+    QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    if (f.write(cp1251::fromUnicode(out)) < 0)
+    if (f.write(bytes) < 0)
         return false;
     return f.commit();
 }

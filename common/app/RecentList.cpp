@@ -11,6 +11,12 @@ QStringList read(const IniFile& ini, const QString& section) {
     return out;
 }
 
+QStringList entries(const IniFile& ini, const QString& section) {
+    QStringList out = read(ini, section);
+    out.removeIf([](const QString& s) { return s.trimmed().isEmpty(); });
+    return out;
+}
+
 void push(IniFile& ini, const QString& section, const QString& name) {
     const QString entry = name.trimmed();
     if (entry.isEmpty())

@@ -52,5 +52,12 @@ Settings Settings::load(const IniFile* ini) {
     pick(s.bankSchemaScript, "ZELV_BANK_SCRIPT", ini, "Schema", "Bank");
     pick(s.personSchemaScript, "ZELV_PERSON_SCRIPT", ini, "Schema", "Person");
     pick(s.protSchemaScript, "ZELV_PROT_SCRIPT", ini, "Schema", "Prot");
+    // A time-out that is not a positive number keeps the default: waiting for ever is what it prevents.
+    QString timeout;
+    pick(timeout, "ZELV_CONNECT_TIMEOUT", ini, "Connect", "Timeout");
+    bool ok = false;
+    const int seconds = timeout.trimmed().toInt(&ok);
+    if (ok && seconds > 0)
+        s.connectTimeout = seconds;
     return s;
 }

@@ -16,6 +16,8 @@ struct Settings {
     QString bankSchemaScript;   // ZELV_BANK_SCRIPT, Schema/Bank; default: the project's db/ZELV_BTZ.sql
     QString personSchemaScript; // ZELV_PERSON_SCRIPT, Schema/Person
     QString protSchemaScript;   // ZELV_PROT_SCRIPT, Schema/Prot
+    // Seconds an attach waits for the server before it gives up with a clear message.
+    int connectTimeout = 15;    // ZELV_CONNECT_TIMEOUT, Connect/Timeout
 
     static Settings load(const IniFile* ini);
     // The folder of the schema scripts shipped with the programs.

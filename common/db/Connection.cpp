@@ -1,6 +1,5 @@
 #include "Connection.h"
 
-#include "Cp1251.h"
 #include "FbStatus.h"
 #include "Statement.h"
 
@@ -31,14 +30,20 @@ Connection::~Connection() { close(); }
 QByteArray Connection::buildDpb(bool forCreate, int pageSize) const {
     QByteArray dpb;
     dpb.append(char(isc_dpb_version1));
+    // The file name and the other texts of the block are UTF-8: the client takes them as they are
+    // instead of converting from the system's character set, which fails for Cyrillic names.
+    dpb.append(char(isc_dpb_utf8_filename));
+    dpb.append(char(0));
     if (!m_params.user.isEmpty())
-        addString(dpb, isc_dpb_user_name, cp1251::fromUnicode(m_params.user));
+        addString(dpb, isc_dpb_user_name, m_params.user.toUtf8());
     if (!m_params.password.isEmpty())
-        addString(dpb, isc_dpb_password, cp1251::fromUnicode(m_params.password));
+        addString(dpb, isc_dpb_password, m_params.password.toUtf8());
     if (!m_params.charset.isEmpty())
         addString(dpb, isc_dpb_lc_ctype, m_params.charset.toLatin1());
     if (!m_params.role.isEmpty())
-        addString(dpb, isc_dpb_sql_role_name, cp1251::fromUnicode(m_params.role));
+        addString(dpb, isc_dpb_sql_role_name, m_params.role.toUtf8());
+    if (m_params.connectTimeout > 0)
+        addInt(dpb, isc_dpb_connect_timeout, m_params.connectTimeout);
     if (forCreate) {
         addString(dpb, isc_dpb_set_db_charset, QByteArrayLiteral("WIN1251"));
         addInt(dpb, isc_dpb_page_size, pageSize);
@@ -52,26 +57,28 @@ void Connection::open() {
         return;
     if (m_params.database.trimmed().isEmpty())
         throw Error::client(QStringLiteral("Не указано имя базы данных"));
-    const QByteArray name = cp1251::fromUnicode(m_params.database);
+    const QByteArray name = m_params.database.toUtf8();
     const QByteArray dpb = buildDpb(false, 0);
     ISC_STATUS_ARRAY status;
     isc_db_handle h = 0;
     isc_attach_database(status, short(name.size()), name.constData(), &h, short(dpb.size()), dpb.constData());
     detail::check(status);
     m_handle = h;
+    ++m_generation;
 }
 
 void Connection::create(int pageSize) {
     close();
     if (m_params.database.trimmed().isEmpty())
         throw Error::client(QStringLiteral("Не указано имя базы данных"));
-    const QByteArray name = cp1251::fromUnicode(m_params.database);
+    const QByteArray name = m_params.database.toUtf8();
     const QByteArray dpb = buildDpb(true, pageSize);
     ISC_STATUS_ARRAY status;
     isc_db_handle h = 0;
     isc_create_database(status, short(name.size()), name.constData(), &h, short(dpb.size()), dpb.constData(), 0);
     detail::check(status);
     m_handle = h;
+    ++m_generation;
 }
 
 void Connection::drop() {
@@ -81,8 +88,18 @@ void Connection::drop() {
     ISC_STATUS_ARRAY status;
     isc_db_handle h = m_handle;
     isc_drop_database(status, &h);
-    detail::check(status);
+    detail::check(status, *this);
     m_handle = 0;
+}
+
+bool Connection::ping() {
+    if (!isOpen())
+        return false;
+    ISC_STATUS_ARRAY status;
+    fb_ping(status, &m_handle);
+    if (detail::failed(status))
+        close();
+    return isOpen();
 }
 
 void Connection::close() noexcept {

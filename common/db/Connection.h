@@ -15,9 +15,14 @@ struct ConnectParams {
     QString password;
     QString charset = QStringLiteral("WIN1251");
     QString role;
+    // Seconds to wait for a server to answer an attach; 0 waits as long as the network does.
+    int connectTimeout = 0;
 };
 
 // One database attachment with its default transaction (read_committed, rec_version, nowait).
+// File names go to the client in UTF-8, so a folder of any name works; the data stays WIN1251.
+// A call that fails because the connection itself is gone (server restarted, network dropped)
+// closes the connection before the error is thrown: the next use attaches afresh.
 class Connection {
 public:
     Connection();
@@ -36,6 +41,12 @@ public:
     // Roll back what is pending and detach; never throws.
     void close() noexcept;
     bool isOpen() const { return m_handle != 0; }
+    // Asks the server whether the open attachment still answers; a dead one is closed. False when
+    // the connection is closed or was found dead.
+    bool ping();
+    // Counts the attachments made through this object: a statement prepared under an earlier one
+    // knows that its handle is gone.
+    quint64 generation() const { return m_generation; }
 
     // Create the named database file (default character set WIN1251, dialect 3) and stay attached.
     void create(int pageSize = 8192);
@@ -56,6 +67,7 @@ private:
 
     ConnectParams m_params;
     unsigned int m_handle = 0;
+    quint64 m_generation = 0;
     std::unique_ptr<Transaction> m_default;
 };
 

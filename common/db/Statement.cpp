@@ -50,6 +50,7 @@ struct Statement::Impl {
     std::vector<short> outInd;
     int type = 0;
     bool prepared = false;
+    quint64 generation = 0; // the attachment the handle belongs to
 };
 
 Statement::Statement(Transaction& tr, const QString& sql)
@@ -60,7 +61,7 @@ Statement::Statement(Transaction& tr, const QString& sql)
 
 Statement::~Statement() {
     m_tr.detach(this);
-    if (m_impl->handle && m_tr.connection().isOpen()) {
+    if (m_impl->handle && m_tr.connection().isOpen() && m_impl->generation == m_tr.connection().generation()) {
         ISC_STATUS_ARRAY status;
         isc_dsql_free_statement(status, &m_impl->handle, DSQL_drop);
     }
@@ -86,33 +87,40 @@ void Statement::bindAll(const QVariantMap& values) {
 
 void Statement::prepare() {
     Impl& d = *m_impl;
+    db::Connection& conn = m_tr.connection();
+    if (d.handle && d.generation != conn.generation()) {
+        // Prepared under an attachment that has since been closed: its handle died with it.
+        d.handle = 0;
+        d.prepared = false;
+    }
     if (d.prepared)
         return;
     ISC_STATUS_ARRAY status;
     if (!d.handle) {
-        isc_dsql_allocate_statement(status, m_tr.connection().handlePtr(), &d.handle);
-        detail::check(status);
+        isc_dsql_allocate_statement(status, conn.handlePtr(), &d.handle);
+        detail::check(status, conn);
+        d.generation = conn.generation();
     }
     const QByteArray text = cp1251::fromUnicode(m_parsed.sql);
     d.out.reset(allocDa(1));
     isc_dsql_prepare(status, m_tr.handlePtr(), &d.handle, 0, text.constData(), 3, d.out.get());
-    detail::check(status);
+    detail::check(status, m_tr.connection());
     if (d.out->sqld > d.out->sqln) {
         const int n = d.out->sqld;
         d.out.reset(allocDa(n));
         isc_dsql_describe(status, &d.handle, 1, d.out.get());
-        detail::check(status);
+        detail::check(status, m_tr.connection());
     }
     d.in.reset(allocDa(qMax<qsizetype>(1, m_parsed.names.size())));
     isc_dsql_describe_bind(status, &d.handle, 1, d.in.get());
-    detail::check(status);
+    detail::check(status, m_tr.connection());
     if (d.in->sqld > d.in->sqln || d.in->sqld != m_parsed.names.size())
         throw Error::client(QStringLiteral("Число параметров запроса не совпадает с его текстом"));
 
     char info[] = {isc_info_sql_stmt_type};
     char res[16] = {};
     isc_dsql_sql_info(status, &d.handle, sizeof info, info, sizeof res, res);
-    detail::check(status);
+    detail::check(status, m_tr.connection());
     if (res[0] == isc_info_sql_stmt_type) {
         const short len = short(isc_vax_integer(res + 1, 2));
         d.type = int(isc_vax_integer(res + 3, len));
@@ -164,18 +172,18 @@ void Statement::bindInputs() {
             isc_blob_handle bh = 0;
             ISC_QUAD id{};
             isc_create_blob2(status, m_tr.connection().handlePtr(), m_tr.handlePtr(), &bh, &id, 0, nullptr);
-            detail::check(status);
+            detail::check(status, m_tr.connection());
             for (qsizetype off = 0; off < bytes.size(); off += 32768) {
                 const auto len = static_cast<unsigned short>(qMin<qsizetype>(32768, bytes.size() - off));
                 isc_put_segment(status, &bh, len, bytes.constData() + off);
                 if (status[0] == 1 && status[1]) {
                     ISC_STATUS_ARRAY ignored;
                     isc_cancel_blob(ignored, &bh);
-                    detail::raise(status);
+                    detail::raise(status, m_tr.connection());
                 }
             }
             isc_close_blob(status, &bh);
-            detail::check(status);
+            detail::check(status, m_tr.connection());
             buf = QByteArray(reinterpret_cast<const char*>(&id), sizeof id);
         } else {
             if (val.typeId() == QMetaType::Bool && described == SQL_BOOLEAN) {
@@ -266,25 +274,25 @@ void Statement::execute() {
     m_rowsAffected = 0;
     if (select) {
         isc_dsql_execute(status, m_tr.handlePtr(), &d.handle, 3, d.in.get());
-        detail::check(status);
+        detail::check(status, m_tr.connection());
         m_cursorOpen = true;
         return;
     }
     if (d.out->sqld > 0) {
         // execute procedure / insert ... returning: a single row comes back at once.
         isc_dsql_execute2(status, m_tr.handlePtr(), &d.handle, 3, d.in.get(), d.out.get());
-        detail::check(status);
+        detail::check(status, m_tr.connection());
         m_row = readRow();
     } else {
         isc_dsql_execute(status, m_tr.handlePtr(), &d.handle, 3, d.in.get());
-        detail::check(status);
+        detail::check(status, m_tr.connection());
     }
     if (d.type == isc_info_sql_stmt_insert || d.type == isc_info_sql_stmt_update ||
         d.type == isc_info_sql_stmt_delete) {
         char info[] = {isc_info_sql_records};
         char res[64] = {};
         isc_dsql_sql_info(status, &d.handle, sizeof info, info, sizeof res, res);
-        detail::check(status);
+        detail::check(status, m_tr.connection());
         // isc_info_sql_records, length, then (item, length, value) for each kind of change.
         const char* p = res + 3;
         while (*p != isc_info_end && p < res + sizeof res - 3) {
@@ -309,7 +317,7 @@ bool Statement::next() {
         closeCursor();
         return false;
     }
-    detail::check(status);
+    detail::check(status, m_tr.connection());
     m_row = readRow();
     return true;
 }
@@ -417,7 +425,7 @@ Row Statement::readRow() {
             ISC_STATUS_ARRAY status;
             isc_blob_handle bh = 0;
             isc_open_blob2(status, m_tr.connection().handlePtr(), m_tr.handlePtr(), &bh, &id, 0, nullptr);
-            detail::check(status);
+            detail::check(status, m_tr.connection());
             QByteArray bytes;
             char seg[32768];
             for (;;) {
@@ -428,7 +436,7 @@ Row Statement::readRow() {
                 if (rc != 0 && rc != isc_segment) {
                     ISC_STATUS_ARRAY ignored;
                     isc_close_blob(ignored, &bh);
-                    detail::raise(status);
+                    detail::raise(status, m_tr.connection());
                 }
                 bytes.append(seg, got);
             }

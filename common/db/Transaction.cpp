@@ -54,7 +54,7 @@ void Transaction::start() {
     ISC_STATUS_ARRAY status;
     isc_tr_handle h = 0;
     isc_start_transaction(status, &h, 1, m_connection.handlePtr(), unsigned(tpb.size()), tpb.constData());
-    detail::check(status);
+    detail::check(status, m_connection);
     m_handle = h;
 }
 
@@ -69,7 +69,7 @@ void Transaction::commit() {
     closeCursors();
     ISC_STATUS_ARRAY status;
     isc_commit_transaction(status, &m_handle);
-    detail::check(status);
+    detail::check(status, m_connection);
     m_handle = 0;
 }
 
@@ -79,7 +79,7 @@ void Transaction::rollback() {
     closeCursors();
     ISC_STATUS_ARRAY status;
     isc_rollback_transaction(status, &m_handle);
-    detail::check(status);
+    detail::check(status, m_connection);
     m_handle = 0;
 }
 
@@ -88,7 +88,7 @@ void Transaction::commitRetaining() {
         return;
     ISC_STATUS_ARRAY status;
     isc_commit_retaining(status, &m_handle);
-    detail::check(status);
+    detail::check(status, m_connection);
 }
 
 void Transaction::rollbackRetaining() {
@@ -96,7 +96,7 @@ void Transaction::rollbackRetaining() {
         return;
     ISC_STATUS_ARRAY status;
     isc_rollback_retaining(status, &m_handle);
-    detail::check(status);
+    detail::check(status, m_connection);
 }
 
 void Transaction::rollbackQuietly() noexcept {

@@ -1,6 +1,8 @@
 #include "DataGrid.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMetaMethod>
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QScrollBar>
@@ -82,6 +84,8 @@ DataGrid::DataGrid(RowSet& rows, QList<GridColumn> columns, QWidget* parent)
     m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
     m_view->setWordWrap(true);
+    // Tab moves on to the window's next control instead of walking the cells round and round.
+    m_view->setTabKeyNavigation(false);
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_view->verticalHeader()->hide();
     m_view->horizontalHeader()->setSectionsMovable(true);
@@ -92,7 +96,17 @@ DataGrid::DataGrid(RowSet& rows, QList<GridColumn> columns, QWidget* parent)
     for (int i = 0; i < m_model->columns().size(); ++i)
         if (m_model->columns().at(i).width > 0)
             m_view->setColumnWidth(i, m_model->columns().at(i).width);
+    m_view->installEventFilter(this);
+    connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        // A double-click that starts editing a cell is the cell's, not a choice of the row.
+        const bool edits = (index.flags() & Qt::ItemIsEditable) &&
+                           (m_view->editTriggers() & QAbstractItemView::DoubleClicked);
+        if (index.isValid() && !edits)
+            chooseCurrent();
+    });
 
+    // Focus given to the grid goes to its table, so a window that opens on its list takes keys at once.
+    setFocusProxy(m_view);
     m_footer = new FooterBar(m_view, m_model, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -103,8 +117,53 @@ DataGrid::DataGrid(RowSet& rows, QList<GridColumn> columns, QWidget* parent)
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { syncCurrentFromView(); });
     connect(&rows, &RowSet::currentChanged, this, [this] { syncCurrentToView(); });
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { syncCurrentToView(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        syncCurrentToView();
+        fitColumns();
+    });
     syncCurrentToView();
+    fitColumns();
+}
+
+void DataGrid::setStretchColumn(const QString& field) {
+    QHeaderView* h = m_view->horizontalHeader();
+    if (m_stretch >= 0)
+        h->setSectionResizeMode(m_stretch, QHeaderView::Interactive);
+    m_stretch = m_model->columnOf(field);
+    h->setStretchLastSection(m_stretch < 0);
+    if (m_stretch >= 0)
+        h->setSectionResizeMode(m_stretch, QHeaderView::Stretch);
+    fitColumns();
+}
+
+void DataGrid::fitColumns() {
+    // The stretching column (the last one until another is named) takes what the others leave.
+    const int stretch = m_stretch >= 0 ? m_stretch : int(m_model->columns().size()) - 1;
+    for (int i = 0; i < m_model->columns().size(); ++i)
+        if (i != stretch && m_model->columns().at(i).width == 0)
+            m_view->resizeColumnToContents(i);
+}
+
+bool DataGrid::choosing() const { return isSignalConnected(QMetaMethod::fromSignal(&DataGrid::rowChosen)); }
+
+void DataGrid::chooseCurrent() {
+    if (!choosing() || !m_view->currentIndex().isValid() || rowSet().isEditing())
+        return;
+    emit rowChosen(rowSet().currentIndex());
+}
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        // Keys typed into an open cell editor go to the editor, not here.
+        if (enter && plain && choosing() && m_view->currentIndex().isValid() && !rowSet().isEditing()) {
+            chooseCurrent();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void DataGrid::setFooter(const QString& field, Footer kind, std::function<QString(double)> format) {

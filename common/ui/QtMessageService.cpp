@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -27,8 +28,14 @@ QString runFileDialog(QWidget* parent, const QString& dir, const QString& filter
     QFileDialog dialog(parent ? parent : QApplication::activeWindow());
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (!dir.isEmpty())
+    // `dir` names a folder, or a file to propose in its folder.
+    const QFileInfo start(dir);
+    if (!dir.isEmpty() && (start.isDir() || !save)) {
         dialog.setDirectory(dir);
+    } else if (!dir.isEmpty()) {
+        dialog.setDirectory(start.absolutePath());
+        dialog.selectFile(start.fileName());
+    }
     const QStringList filters = qtNameFilters(filter);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);

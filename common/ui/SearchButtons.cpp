@@ -26,6 +26,14 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& cap
     return b;
 }
 
+// Enter in a list chooses or opens its row; it never starts a search or steps through hits.
+void neverDefault(QAbstractButton* button) {
+    if (auto* push = qobject_cast<QPushButton*>(button)) {
+        push->setAutoDefault(false);
+        push->setDefault(false);
+    }
+}
+
 } // namespace
 
 SearchButtonNames SearchButtonNames::withSuffix(const QString& suffix) {
@@ -58,6 +66,8 @@ SearchButtons SearchButtons::bind(QWidget* window, RecordSearch& search, const S
     if (!search.hasAskText())
         search.setAskText([w = QPointer<QWidget>(window)] { return TfmFind::ask(w); });
 
+    for (QAbstractButton* button : {b.find, b.prev, b.next})
+        neverDefault(button);
     b.find->setToolTip(QStringLiteral("Найти запись"));
     b.prev->setToolTip(QStringLiteral("Предыдущая найденная запись"));
     b.next->setToolTip(QStringLiteral("Следующая найденная запись"));

@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "ConnectDB.h"
+#include "DbError.h"
 #include "MessageService.h"
 #include "RecentList.h"
 
@@ -61,11 +62,12 @@ TfmConnectBase::TfmConnectBase(AppContext& ctx, DbKind kind, QWidget* parent)
     m_edit->setObjectName(QStringLiteral("DBConnString"));
     label->setBuddy(m_edit);
 
-    // The recent list: the four entries of the kind's INI section, empty ones included.
+    // The recent list: the entries of the kind's INI section that name a database; the button is
+    // disabled while there are none.
     m_recent = new QMenu(this);
     m_recent->setObjectName(QStringLiteral("pmBaseList"));
     m_ctx.ini().load();
-    for (const QString& name : RecentList::read(m_ctx.ini(), AppContext::iniSection(kind))) {
+    for (const QString& name : RecentList::entries(m_ctx.ini(), AppContext::iniSection(kind))) {
         QAction* item = m_recent->addAction(name);
         connect(item, &QAction::triggered, this, [this, name] { m_edit->setText(name); });
     }
@@ -77,6 +79,7 @@ TfmConnectBase::TfmConnectBase(AppContext& ctx, DbKind kind, QWidget* parent)
     recentButton->setMenu(m_recent);
     recentButton->setPopupMode(QToolButton::InstantPopup);
     recentButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    recentButton->setEnabled(!m_recent->isEmpty());
 
     auto* test = new QPushButton(QStringLiteral("Тест"), this);
     test->setObjectName(QStringLiteral("btnTest"));
@@ -106,10 +109,23 @@ TfmConnectBase::TfmConnectBase(AppContext& ctx, DbKind kind, QWidget* parent)
 void TfmConnectBase::test() {
     db::Connection& conn = m_ctx.connection(m_kind);
     const QString name = m_edit->text();
+    const QString previous = conn.databaseName();
+    const bool wasOpen = conn.isOpen();
     conn.close();
     conn.setDatabaseName(name);
-    if (!ConnectDB(m_ctx, m_kind))
+    if (!ConnectDB(m_ctx, m_kind)) {
+        // A name that failed its test does not replace the one in force: the program goes on with
+        // the database it had, and the typed name stays in the edit to be corrected.
+        conn.setDatabaseName(previous);
+        if (wasOpen) {
+            try {
+                conn.open();
+            } catch (const db::Error&) {
+                // The next action that needs it opens and checks it through ConnectDB.
+            }
+        }
         return;
+    }
     QString text = QStringLiteral("База данных подключена.");
     if (m_ctx.program() == ProgramKind::Bankcraft && m_kind == DbKind::Bank)
         text += QStringLiteral("\r\n") + QStringLiteral("Уровень доступа ") + QString::number(m_ctx.CurLevel);

@@ -8,8 +8,9 @@ class QLineEdit;
 class QMenu;
 
 // The connection dialog: one design for the three databases. It shows the connection's current
-// database name, offers the kind's recent connection strings and tests a typed one with ConnectDB;
-// the typed name stays the connection's name whatever the test gives.
+// database name, offers the kind's recent connection strings and tests a typed one with ConnectDB.
+// A name that passes becomes the connection's name; after a failed test the name in force before
+// stays in force.
 class TfmConnectBase : public QDialog {
     Q_OBJECT
   public:

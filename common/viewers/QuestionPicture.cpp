@@ -13,10 +13,18 @@ namespace QuestionPicture {
 namespace {
 const QString kError = QStringLiteral("Ошибка");
 
+// A viewer that is not on the screen yet opens beside the window that asked, so that it does not
+// cover the question; one the user has placed stays where it is.
+void present(TfmViewPict* viewer, QWidget* opener) {
+    if (!viewer->isVisible())
+        ViewerWindow::placeBeside(viewer, opener);
+    ViewerWindow::bringToFront(viewer);
+}
+
 TfmViewPict* showFile(AppContext& ctx, const QString& file, QWidget* opener) {
     TfmViewPict* viewer = TfmViewPict::instance(ctx, opener);
     viewer->openFile(file);
-    ViewerWindow::bringToFront(viewer);
+    present(viewer, opener);
     return viewer;
 }
 } // namespace
@@ -37,7 +45,7 @@ TfmViewPict* showFromCache(AppContext& ctx, int questCode, const QString& pictFi
 TfmViewPict* showFromMemory(AppContext& ctx, const QByteArray& pictBody, QWidget* opener) {
     TfmViewPict* viewer = TfmViewPict::instance(ctx, opener);
     viewer->openBytes(pictBody);
-    ViewerWindow::bringToFront(viewer);
+    present(viewer, opener);
     return viewer;
 }
 

@@ -60,6 +60,9 @@ TfmViewPict::TfmViewPict(QWidget* owner) : QWidget(owner, Qt::Window) {
                                style()->standardIcon(QStyle::SP_TitleBarNormalButton)),
               QKeySequence(Qt::CTRL | Qt::Key_0), &TfmViewPict::fitToWindow);
 
+    // Esc closes the viewer, as it closes a dialog.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
+
     m_label = new QLabel;
     m_label->setObjectName(QStringLiteral("imPict"));
     m_label->setAlignment(Qt::AlignCenter);

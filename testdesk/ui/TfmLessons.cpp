@@ -199,6 +199,9 @@ QWidget* TfmLessons::buildTop() {
         m_lbFio = label("lbFIO", top);
         m_lbFirm = label("lbFirm", top);
         m_lbPost = label("lbPost", top);
+        // Long names wrap instead of widening the window each time another employee is chosen.
+        for (QLabel* l : {m_lbTitle, m_lbFio, m_lbFirm, m_lbPost})
+            l->setWordWrap(true);
         g->addWidget(new QLabel(QStringLiteral("ФИО:"), top), row, 0);
         g->addWidget(m_lbFio, row, 1);
         QPushButton* pers = button("bPers", QStringLiteral("Справочник"), top);
@@ -252,6 +255,7 @@ QWidget* TfmLessons::buildGrids() {
     m_dxTema->setSelectionMode(QAbstractItemView::SingleSelection);
     m_dxTema->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_dxTema->verticalHeader()->hide();
+    m_dxTema->setTabKeyNavigation(false);
     m_dxTema->horizontalHeader()->setSectionResizeMode(TemaName, QHeaderView::Stretch);
     m_dxTema->setColumnWidth(TemaCode, 50);
     m_dxTema->setColumnWidth(TemaLevel, 35);
@@ -274,6 +278,7 @@ QWidget* TfmLessons::buildGrids() {
                                         QStringLiteral("выбрать"), QString()});
     m_sgDoc->setColumnHidden(DocMark, true);
     m_sgDoc->verticalHeader()->hide();
+    m_sgDoc->setTabKeyNavigation(false);
     m_sgDoc->setWordWrap(true);
     m_sgDoc->setSelectionMode(QAbstractItemView::SingleSelection);
     m_sgDoc->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

@@ -25,16 +25,17 @@ const QString kProgSelect = QStringLiteral(
 
 QList<GridColumn> progColumns() {
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    return {{QStringLiteral("PROGCODE"), QStringLiteral("Код"), 50, right, false, {}},
-            {QStringLiteral("PROGLEVEL"), QStringLiteral("Ур."), 35, right, false, {}},
-            {QStringLiteral("PROGNUM"), QStringLiteral("Номер"), 55, right, false, {}},
+    // Codes and counts fit their content; the programme's name takes the rest of the width.
+    return {{QStringLiteral("PROGCODE"), QStringLiteral("Код"), 0, right, false, {}},
+            {QStringLiteral("PROGLEVEL"), QStringLiteral("Ур."), 0, right, false, {}},
+            {QStringLiteral("PROGNUM"), QStringLiteral("Номер"), 0, right, false, {}},
             {QStringLiteral("PROGNAME"),
              QStringLiteral("Программа"),
              0,
              Qt::AlignLeft | Qt::AlignVCenter,
              false,
              {}},
-            {QStringLiteral("QCNT"), QStringLiteral("Заданий"), 60, right, false, {}}};
+            {QStringLiteral("QCNT"), QStringLiteral("Заданий"), 0, right, false, {}}};
 }
 
 } // namespace
@@ -45,7 +46,7 @@ TfmProgList::TfmProgList(AppContext& ctx, ProgrammeChoice* choice, QWidget* pare
     setWindowTitle(QStringLiteral("Справочник программ"));
     setModal(true);
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(640, 420);
+    resize(800, 560);
 
     db::Connection& bank = ctx.DB_BTZ();
     if (!bank.isOpen())
@@ -57,6 +58,9 @@ TfmProgList::TfmProgList(AppContext& ctx, ProgrammeChoice* choice, QWidget* pare
     m_grid = new DataGrid(*m_rows, progColumns(), this);
     m_grid->setObjectName(QStringLiteral("sgProg"));
     m_grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setStretchColumn(QStringLiteral("PROGNAME"));
+    // Enter or a double-click on a programme chooses it, as "Выбрать" does.
+    connect(m_grid, &DataGrid::rowChosen, this, &TfmProgList::selectClicked);
 
     auto* buttons = new QHBoxLayout;
     const SearchButtons search = SearchButtons::create(this);

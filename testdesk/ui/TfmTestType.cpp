@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "MessageService.h"
 #include "RowSet.h"
+#include "RussianText.h"
 #include "testdesk/core/TestTypeRules.h"
 
 #include <QButtonGroup>
@@ -18,6 +19,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace testdesk {
 
@@ -54,14 +56,15 @@ QVariant parseNumber(const QString& text, bool integer) {
         const int v = t.toInt(&ok);
         return ok ? QVariant(v) : QVariant();
     }
-    const double v = QString(t).replace(u',', u'.').toDouble(&ok);
+    const double v = ru::parseNumber(t, &ok);
     return ok ? QVariant(v) : QVariant();
 }
 
+// Numbers are shown the Russian way, with a decimal comma ("0,9").
 QString numberText(const QVariant& v, bool integer) {
     if (v.isNull())
         return {};
-    return integer ? QString::number(v.toLongLong()) : QString::number(v.toDouble(), 'g', 15);
+    return integer ? QString::number(v.toLongLong()) : ru::number(v.toDouble());
 }
 
 } // namespace
@@ -193,6 +196,13 @@ void TfmTestType::buildControls() {
                     {QStringLiteral("Неправильный ответ"),
                      addEdit(QStringLiteral("edWrong3"), QStringLiteral("WRONG"), Kind::Number)}}));
     layout->addLayout(groups);
+    // One group shows at a time; each is as wide as the widest, so the window keeps its width when
+    // another row shows another group.
+    int groupWidth = 0;
+    for (QGroupBox* box : std::as_const(m_groups))
+        groupWidth = std::max(groupWidth, box->sizeHint().width());
+    for (QGroupBox* box : std::as_const(m_groups))
+        box->setMinimumWidth(groupWidth);
 
     auto* other = new QGroupBox(QStringLiteral("Другие параметры"), this);
     other->setObjectName(QStringLiteral("gbOther"));
@@ -307,8 +317,13 @@ void TfmTestType::showGroupOf(const QVariant& testType) {
     const std::optional<int> group = testtype::visibleGroup(testType);
     if (!group)
         return;
+    // The others are hidden before the group shows: two shown at once, even for a moment, would
+    // widen the window for good.
     for (int i = 0; i < m_groups.size(); ++i)
-        m_groups.at(i)->setVisible(i + 1 == *group);
+        if (i + 1 != *group)
+            m_groups.at(i)->hide();
+    if (*group >= 1 && *group <= m_groups.size())
+        m_groups.at(*group - 1)->show();
 }
 
 void TfmTestType::updateState() {

@@ -404,8 +404,10 @@ void TfmTesting::showQuestion(int index) {
     fillAnswers();
     const auto correct =
         std::count_if(q.Answers.cbegin(), q.Answers.cend(), [](const TAnsEl& a) { return a.Correct == 1; });
-    m_stAnsCnt->setText(
-        QStringLiteral("Выберите %1 правильных ответов из %2").arg(correct).arg(q.Answers.size()));
+    m_stAnsCnt->setText(QStringLiteral("Выберите ") +
+                        ru::counted(correct, QStringLiteral("правильный ответ"), QStringLiteral("правильных ответа"),
+                                    QStringLiteral("правильных ответов")) +
+                        QStringLiteral(" из ") + QString::number(q.Answers.size()));
     m_bPicture->setEnabled(!q.PictTmpFile.isEmpty());
     m_sgAns->setFocus();
     if (m_sgAns->rowCount() > 0)

@@ -1,12 +1,27 @@
 #include "TestDatabases.h"
 
+#include "Engine.h"
 #include "ScriptRunner.h"
 #include "Settings.h"
 #include "Statement.h"
 
 #include <QDir>
 
-TestDatabases::TestDatabases() { m_dir.setAutoRemove(true); }
+namespace {
+// The tests open their files through the engine as the programs do: shared between processes, in
+// lock and configuration folders of the user running them. This runs before main, ahead of any
+// call into the client library.
+const bool g_engineReady = [] {
+    db::configureEngine();
+    return true;
+}();
+} // namespace
+
+TestDatabases::TestDatabases() {
+    Q_UNUSED(g_engineReady);
+    db::configureEngine();
+    m_dir.setAutoRemove(true);
+}
 
 QString TestDatabases::path(const QString& fileName) const { return QDir(m_dir.path()).filePath(fileName); }
 
@@ -16,6 +31,7 @@ db::ConnectParams TestDatabases::params(const QString& database, const QString& 
     p.database = database;
     p.user = user.isEmpty() ? s.dbUser : user;
     p.password = s.dbPassword;
+    p.connectTimeout = s.connectTimeout;
     return p;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Driving windows in tests the way a user does: by the controls' names.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QDialog>
 #include <QPointer>
 #include <QApplication>
@@ -30,6 +31,14 @@ inline void typeInto(QWidget* window, const QString& name, const QString& text) 
     QVERIFY2(e, qPrintable(name));
     e->selectAll();
     typeText(e, text);
+}
+
+// Double-clicks a cell as a mouse does: a click, then the second press that makes it double (a
+// double-click event alone leaves a view without the press it pairs with).
+inline void doubleClickCell(QAbstractItemView* view, const QModelIndex& index) {
+    const QPoint at = view->visualRect(index).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
 }
 
 // Deletes the dialogs a test left open, so the next test starts without them. A dialog deleted with
