@@ -13,6 +13,17 @@ home=$(mktemp -d /tmp/zelv-ordinary.XXXXXX)
 trap 'rm -rf "$home"' EXIT
 chown "$user:$group" "$home"
 run=(setpriv --reuid="$user" --regid="$group" --clear-groups env HOME="$home" TMPDIR="$home" XDG_RUNTIME_DIR=)
+# A checkout under a closed folder (root's home, say) is opened for passing through, folder by folder
+# up from the program and from the project, so the user reaches the program, the schema scripts and
+# the sanitizer's suppressions; nothing is made listable or writable.
+project=$(cd "$(dirname "$0")/.." && pwd)
+for start in "$(dirname "$(readlink -f "$1")")" "$project"; do
+  d=$start
+  while [ "$d" != / ]; do
+    "${run[@]}" test -x "$d" || chmod o+x "$d"
+    d=$(dirname "$d")
+  done
+done
 if ! "${run[@]}" test -x "$1"; then
   echo "$user cannot run $1: a folder on its path is closed to other users" >&2
   exit 1

@@ -492,7 +492,7 @@ void TestImport::commandLine_data() {
                                   << "7:0/5:0 Ёж; 7:0/5:0 Уж";
     QTest::newRow("no such bank") << QStringList{"--import", "{file}", "--tema", "1",
                                                  "--doc",    "5",      "--bank", "{dir}/нет.fdb"}
-                                  << 1 << "Ошибка сервера\nВ результате попытки подключения к серверу\n…"
+                                  << 1 << "Ошибка сервера\nФайл базы данных не найден.\nВ результате попытки подключения к серверу\n…"
                                   << "default"
                                   << "";
     QTest::newRow("code of two topics")
