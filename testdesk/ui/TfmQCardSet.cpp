@@ -1,0 +1,253 @@
+#include "testdesk/ui/TfmQCardSet.h"
+
+#include "AppContext.h"
+#include "DataGrid.h"
+#include "DbError.h"
+#include "MessageService.h"
+#include "RecordNavigator.h"
+#include "RecordSearch.h"
+#include "RowSet.h"
+#include "SearchButtons.h"
+#include "SearchConfigs.h"
+#include "testdesk/core/CardDraw.h"
+#include "testdesk/core/ContextChoices.h"
+#include "testdesk/core/NextDate.h"
+#include "testdesk/core/RandomSource.h"
+#include "testdesk/ui/TfmTesting.h"
+
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace testdesk {
+
+namespace {
+
+const QString kAttention = QStringLiteral("Внимание");
+
+QPushButton* button(const char* name, const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    // Enter in the list must not press a button of the dialog.
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* label(const char* name, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+} // namespace
+
+TfmQCardSet::TfmQCardSet(AppContext& ctx, TestContext& tc, RowSet& cardSets, TfmLessons::Pickers pickers,
+                         QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_tc(tc), m_rows(cardSets), m_pickers(std::move(pickers)),
+      m_random(std::make_unique<SystemRandom>()) {
+    setObjectName(QStringLiteral("TfmQCardSet"));
+    setWindowTitle(QStringLiteral("Выбор комплекта билетов"));
+    setModal(true);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(640, 520);
+
+    // A card test always starts from a fresh choice of testing type and employee.
+    setTestingType(m_tc, TestingType{});
+    setEmployee(m_tc, protocols::EmployeeChoice{});
+
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    m_grid = new DataGrid(cardSets,
+                          {{QStringLiteral("QCARDSETCODE"), QStringLiteral("Код"), 60, right, false, {}},
+                           {QStringLiteral("QCARDSETNAME"), QStringLiteral("Комплект"), 0,
+                            Qt::AlignLeft | Qt::AlignVCenter, false, {}},
+                           {QStringLiteral("QCNT"), QStringLiteral("Билетов"), 70, right, false, {}}},
+                          this);
+    m_grid->setObjectName(QStringLiteral("dxQCardSet"));
+    m_grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->view()->setTabKeyNavigation(false);
+
+    auto* nav = new RecordNavigator(cardSets, this);
+    nav->setObjectName(QStringLiteral("navQCardSet"));
+    nav->setVisibleButtons({RecordNavigator::Button::First, RecordNavigator::Button::Prior,
+                            RecordNavigator::Button::Next, RecordNavigator::Button::Last});
+    const SearchButtons search = SearchButtons::create(this);
+    QPushButton* test = button("bTest", QStringLiteral("Тестирование"), this);
+    QPushButton* exit = button("bExit", QStringLiteral("Выход"), this);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(nav);
+    for (QWidget* w : std::initializer_list<QWidget*>{search.find, search.prev, search.counter, search.next})
+        bottom->addWidget(w);
+    bottom->addStretch();
+    bottom->addWidget(test);
+    bottom->addWidget(exit);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(buildTop());
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(bottom);
+
+    connect(test, &QPushButton::clicked, this, &TfmQCardSet::launch);
+    // Enter on the list or a double-click on a set starts the test as the button does.
+    connect(m_grid->view(), &QAbstractItemView::activated, this, &TfmQCardSet::launch);
+    connect(exit, &QPushButton::clicked, this, &QWidget::close);
+
+    m_search = new RecordSearch(searchConfig(SearchInstance::CardSets), cardSets.transaction(), ctx.messages(), this);
+    m_search->setLocators({[&cardSets](const QVariantMap& key) { return cardSets.locate(key); }});
+    SearchButtons::bind(this, *m_search);
+
+    {
+        QScopedValueRollback guard(m_settingNextDate, true);
+        m_dtDate->setDateTime(QDateTime::currentDateTime());
+        m_dtNextDate->setDate(CalcNextDateTime(3, m_dtDate->dateTime()).date());
+    }
+    showTestingType();
+}
+
+TfmQCardSet::~TfmQCardSet() {
+    // The grid reads the list until it is gone; the list outlives the window but not its rows.
+    delete m_grid;
+    m_search->close();
+    m_rows.close();
+}
+
+QWidget* TfmQCardSet::buildTop() {
+    auto* top = new QWidget(this);
+    top->setObjectName(QStringLiteral("pnTop"));
+    auto* g = new QGridLayout(top);
+    g->setContentsMargins(0, 0, 0, 0);
+    m_lbTitle = label("lbTitle", top);
+    QFont bold = m_lbTitle->font();
+    bold.setBold(true);
+    m_lbTitle->setFont(bold);
+    QPushButton* testType = button("bTestType", QStringLiteral("Тип тестирования"), top);
+    connect(testType, &QPushButton::clicked, this, &TfmQCardSet::chooseTestType);
+    g->addWidget(m_lbTitle, 0, 0, 1, 2);
+    g->addWidget(testType, 0, 2);
+    m_lbFio = label("lbFIO", top);
+    m_lbFirm = label("lbFirm", top);
+    m_lbPost = label("lbPost", top);
+    QPushButton* pers = button("bPers", QStringLiteral("Справочник"), top);
+    connect(pers, &QPushButton::clicked, this, &TfmQCardSet::choosePerson);
+    g->addWidget(new QLabel(QStringLiteral("ФИО:"), top), 1, 0);
+    g->addWidget(m_lbFio, 1, 1);
+    g->addWidget(pers, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Место работы:"), top), 2, 0);
+    g->addWidget(m_lbFirm, 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("Должность:"), top), 3, 0);
+    g->addWidget(m_lbPost, 3, 1);
+
+    m_dtDate = new QDateTimeEdit(top);
+    m_dtDate->setObjectName(QStringLiteral("dtDate"));
+    m_dtDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm"));
+    m_dtDate->setCalendarPopup(true);
+    connect(m_dtDate, &QDateTimeEdit::dateTimeChanged, this, [this] {
+        if (m_autoNextDate)
+            recomputeNextDate();
+    });
+    g->addWidget(new QLabel(QStringLiteral("Дата:"), top), 4, 0);
+    g->addWidget(m_dtDate, 4, 1, Qt::AlignLeft);
+    m_lbNextDate = label("lbNextDate", top);
+    m_lbNextDate->setText(QStringLiteral("Следующее тестирование:"));
+    m_dtNextDate = new QDateEdit(top);
+    m_dtNextDate->setObjectName(QStringLiteral("dtNextDate"));
+    m_dtNextDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    m_dtNextDate->setCalendarPopup(true);
+    // A date set by hand is kept when the test date changes afterwards.
+    connect(m_dtNextDate, &QDateEdit::dateChanged, this, [this] {
+        if (!m_settingNextDate)
+            m_autoNextDate = false;
+    });
+    g->addWidget(m_lbNextDate, 5, 0);
+    g->addWidget(m_dtNextDate, 5, 1, Qt::AlignLeft);
+    g->setColumnStretch(1, 1);
+    return top;
+}
+
+void TfmQCardSet::setRandomSource(std::unique_ptr<RandomSource> random) {
+    if (random)
+        m_random = std::move(random);
+}
+
+void TfmQCardSet::chooseTestType() {
+    if (m_pickers.testType)
+        m_pickers.testType(this);
+    showTestingType();
+    if (m_tc.ShowNextDate)
+        recomputeNextDate();
+}
+
+void TfmQCardSet::showTestingType() {
+    const bool chosen = m_tc.TestCode > 0;
+    m_lbTitle->setText(chosen ? m_tc.TestName : QString());
+    // Without a type there is no next date to record.
+    const bool next = chosen && m_tc.ShowNextDate;
+    m_lbNextDate->setVisible(next);
+    m_dtNextDate->setVisible(next);
+}
+
+void TfmQCardSet::recomputeNextDate() {
+    const double years = m_tc.TestCode > 0 ? m_tc.NextDateYears : 3.0;
+    QScopedValueRollback guard(m_settingNextDate, true);
+    m_dtNextDate->setDate(CalcNextDateTime(years, m_dtDate->dateTime()).date());
+}
+
+void TfmQCardSet::choosePerson() {
+    if (m_pickers.person)
+        m_pickers.person(this);
+    m_lbFio->setText(m_tc.FIO);
+    m_lbFirm->setText(m_tc.FirmName);
+    m_lbPost->setText(m_tc.PostName);
+}
+
+void TfmQCardSet::launch() {
+    // With no set in the list the set has no name and no cards.
+    const db::Row set = m_rows.current();
+    const bool hasSet = set.count() > 0;
+    const int setCode = hasSet ? set.integer(QStringLiteral("QCARDSETCODE")) : 0;
+    const QString setName = hasSet ? set.text(QStringLiteral("QCARDSETNAME")) : QString();
+    const QString refusal = cardLaunchRefusal(m_tc, setName, hasSet ? set.integer(QStringLiteral("QCNT")) : 0);
+    if (!refusal.isEmpty()) {
+        m_ctx.messages().information(kAttention, refusal);
+        return;
+    }
+    if (!m_ctx.messages().ask(QStringLiteral("Внимание!"), QStringLiteral("Вы готовы начать тестирование?")))
+        return;
+    std::optional<DrawnCard> card;
+    try {
+        card = drawQCard(m_rows.transaction(), setCode, setName, *m_random);
+    } catch (const db::Error& e) {
+        m_ctx.messages().error(QStringLiteral("Ошибка"), e.message());
+        return;
+    }
+    if (!card) {
+        // The cards went since the list was read.
+        m_ctx.messages().information(kAttention, cardLaunchRefusal(m_tc, setName, 0));
+        return;
+    }
+    m_tc.CardMode = true;
+    m_tc.QCardSetCode = setCode;
+    m_tc.QCardCode = card->QCardCode;
+    m_tc.QCardName = card->QCardName;
+    QPointer<TfmTesting> testing = new TfmTesting(m_ctx, m_tc, m_dtDate->dateTime(), m_dtNextDate->date(), this);
+    testing->setModalRunner(m_runner);
+    runModal(m_runner, *testing);
+    // The run closes itself; a runner that returns with it still open leaves it to be removed here.
+    delete testing.data();
+    close();
+}
+
+void TfmQCardSet::closeEvent(QCloseEvent* event) {
+    m_search->close();
+    m_rows.close();
+    QDialog::closeEvent(event);
+}
+
+} // namespace testdesk
