@@ -2,7 +2,7 @@
 // databases: a topic and a document are created through their lists and paired, the access level is
 // raised so that both turn grey and read-only, a saved test is named and composed in "Тесты" ->
 // "Изменить", and testdesk's "Выбрать тест" loads it and runs it to its protocol.
-#include "WidgetDriver.h"
+#include "GridDriver.h"
 #include "AppContext.h"
 #include "DataGrid.h"
 #include "DemoWriter.h"
@@ -50,16 +50,6 @@ const QString kEmployee = QStringLiteral("Лебедева Анна Михайл
 QString label(QWidget* window, const char* name) {
     auto* l = window->findChild<QLabel*>(QString::fromLatin1(name));
     return l ? l->text() : QStringLiteral("<no %1>").arg(QString::fromLatin1(name));
-}
-
-// Begins a row with the navigator and types its name into the cell that opens.
-void insertNamed(QDialog& list, DataGrid* grid, const QString& name) {
-    click(&list, "nbInsert");
-    QTableView* view = grid->view();
-    QWidget* editor = view->indexWidget(view->currentIndex());
-    QVERIFY2(editor, "the new row's name is not open for typing");
-    typeText(editor, name);
-    click(&list, "nbPost");
 }
 
 // The new row of a level list seen after the level was raised: grey when another row is focused,

@@ -6,7 +6,7 @@
 
 #include "DataGrid.h"
 #include "RowSet.h"
-#include "WidgetDriver.h"
+#include "GridDriver.h"
 #include "bankcraft/core/CardSetEditor.h"
 #include "bankcraft/core/CardSetReport.h"
 #include "bankcraft/ui/TfmQCard.h"
@@ -40,16 +40,6 @@ QStringList headings(const QTextDocument& doc) {
         if (line.startsWith(u"БИЛЕТ № ") || line.startsWith(u"ТЕСТОВОЕ"))
             out << line;
     return out;
-}
-
-void doubleClickRow(DataGrid* grid, int row) {
-    QTableView* view = grid->view();
-    const QModelIndex index = view->model()->index(row, 0);
-    QVERIFY2(index.isValid(), "no such row");
-    const QRect rect = view->visualRect(index);
-    QVERIFY2(rect.isValid(), "row not laid out");
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
 } // namespace
