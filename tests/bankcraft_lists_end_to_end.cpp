@@ -10,7 +10,7 @@
 #include "RecordingMessages.h"
 #include "RowSet.h"
 #include "Statement.h"
-#include "TestDatabases.h"
+#include "tst_demo_programs.h"
 #include "bankcraft/core/Tdm.h"
 #include "bankcraft/ui/TfmChangeDocList.h"
 #include "bankcraft/ui/TfmDocList.h"
@@ -81,21 +81,12 @@ class BankcraftListsEndToEnd : public QObject {
 
 void BankcraftListsEndToEnd::listsMadeInTheDesignerGiveATestTakenAtTheStation() {
     demo::writeDemo(m_demo.path(), false);
-    const QString base = m_demo.filePath("Base/");
-    const auto connectAll = [&base](AppContext& ctx) {
-        ctx.DB_BTZ().setParams(TestDatabases::params(base + "ZELV_BTZ.demo"));
-        ctx.DB_Person().setParams(TestDatabases::params(base + "ZELV_Person.demo"));
-        ctx.DB_Prot().setParams(TestDatabases::params(base + "ZELV_Prot.demo"));
-    };
-
     // ---- the designer ----
-    RecordingMessages designerMessages;
-    AppContext designer(ProgramKind::Bankcraft, m_demo.path(), m_tmp.path(), m_tmp.filePath("bankcraft.INI"),
-                        &designerMessages);
-    connectAll(designer);
-    bankcraft::Tdm dm(designer);
-    bankcraft::TfmMain main(designer, dm);
-    main.show();
+    demoprograms::Designer designerProgram(m_demo.path(), m_tmp.path());
+    AppContext& designer = designerProgram.ctx;
+    RecordingMessages& designerMessages = designerProgram.messages;
+    bankcraft::Tdm& dm = designerProgram.dm;
+    bankcraft::TfmMain& main = designerProgram.main;
 
     QStringList opened;
     QVariantMap topic, doc;
@@ -194,7 +185,7 @@ void BankcraftListsEndToEnd::listsMadeInTheDesignerGiveATestTakenAtTheStation() 
     QVERIFY2(designerMessages.shown.size() == 1, "only the level's confirmation is shown");
     QCOMPARE(designerMessages.last().text, QStringLiteral("Новый уровень доступа установлен"));
 
-    db::Connection bank(TestDatabases::params(base + "ZELV_BTZ.demo"));
+    db::Connection bank(designer.DB_BTZ().params());
     bank.open();
     db::Transaction bankTr(bank);
     QCOMPARE(db::scalar(bankTr, "select count(*) from TEMADOC where TemaCode = :T and TemaLevel = 1 and DocCode = :D "
@@ -215,13 +206,9 @@ void BankcraftListsEndToEnd::listsMadeInTheDesignerGiveATestTakenAtTheStation() 
     main.close();
 
     // ---- the testing station ----
-    RecordingMessages stationMessages;
-    AppContext station(ProgramKind::Testdesk, m_demo.path(), m_tmp.path(), m_tmp.filePath("testdesk.INI"),
-                       &stationMessages);
-    connectAll(station);
-    testdesk::Tdm tdm(station);
-    testdesk::TfmMain desk(station, tdm);
-    desk.show();
+    demoprograms::Station station(m_demo.path(), m_tmp.path());
+    RecordingMessages& stationMessages = station.messages;
+    testdesk::TfmMain& desk = station.main;
     QVERIFY(QTest::qWaitForWindowActive(&desk));
     QStringList shown;
     int protCode = 0;
@@ -268,7 +255,7 @@ void BankcraftListsEndToEnd::listsMadeInTheDesignerGiveATestTakenAtTheStation() 
     QVERIFY(protCode > 0);
 
     // ---- the protocol: the test's programme and type, its questions from the composed documents ----
-    db::Connection protConn(TestDatabases::params(base + "ZELV_Prot.demo"));
+    db::Connection protConn(station.ctx.DB_Prot().params());
     protConn.open();
     db::Transaction prot(protConn);
     const db::Row p = db::query(prot, "select * from Protocol where ProtCode = :P", {{"P", protCode}}).first();

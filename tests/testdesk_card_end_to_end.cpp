@@ -4,25 +4,19 @@
 // the second card is drawn and answered, and every row of the protocol is checked against the bank,
 // its mark recomputed from the options recorded.
 #include "GridDriver.h"
-#include "AppContext.h"
 #include "DemoWriter.h"
-#include "RecordingMessages.h"
 #include "RowSet.h"
 #include "Statement.h"
-#include "TestDatabases.h"
 #include "bankcraft/core/CardSetEditor.h"
-#include "bankcraft/core/Tdm.h"
-#include "bankcraft/ui/TfmMain.h"
 #include "bankcraft/ui/TfmQCard.h"
 #include "bankcraft/ui/TfmQCardSet.h"
 #include "protocols/TfmPersList.h"
 #include "protocols/TfmProtView.h"
 #include "testdesk/core/NextDate.h"
-#include "testdesk/core/Tdm.h"
-#include "testdesk/ui/TfmMain.h"
 #include "testdesk/ui/TfmQCardSet.h"
 #include "testdesk/ui/TfmTestType.h"
 #include "testdesk/ui/TfmTesting.h"
+#include "tst_demo_programs.h"
 #include "tst_testdesk_fixtures.h"
 
 #include <QDateTimeEdit>
@@ -77,21 +71,11 @@ class TestdeskCardEndToEnd : public QObject {
 void TestdeskCardEndToEnd::aCardSetMadeInTheDesignerIsTestedAtTheStation() {
     demo::writeDemo(m_demo.path(), false);
     qputenv("ZELV_RUN_JOURNALS", m_tmp.filePath("runs").toUtf8());
-    const QString base = m_demo.filePath("Base/");
-    const auto connectAll = [&base](AppContext& ctx) {
-        ctx.DB_BTZ().setParams(TestDatabases::params(base + "ZELV_BTZ.demo"));
-        ctx.DB_Person().setParams(TestDatabases::params(base + "ZELV_Person.demo"));
-        ctx.DB_Prot().setParams(TestDatabases::params(base + "ZELV_Prot.demo"));
-    };
-
     // ---- the designer ----
-    RecordingMessages designerMessages;
-    AppContext designer(ProgramKind::Bankcraft, m_demo.path(), m_tmp.path(), m_tmp.filePath("bankcraft.INI"),
-                        &designerMessages);
-    connectAll(designer);
-    bankcraft::Tdm dm(designer);
-    bankcraft::TfmMain main(designer, dm);
-    main.show();
+    demoprograms::Designer designer(m_demo.path(), m_tmp.path());
+    bankcraft::Tdm& dm = designer.dm;
+    bankcraft::TfmMain& main = designer.main;
+    RecordingMessages& designerMessages = designer.messages;
 
     QStringList opened;
     int setCode = 0;
@@ -141,7 +125,7 @@ void TestdeskCardEndToEnd::aCardSetMadeInTheDesignerIsTestedAtTheStation() {
     QCOMPARE(onCards.size(), 2);
     main.close();
 
-    db::Connection bank(TestDatabases::params(base + "ZELV_BTZ.demo"));
+    db::Connection bank(designer.ctx.DB_BTZ().params());
     bank.open();
     db::Transaction bankTr(bank);
     for (int c = 0; c < kCards.size(); ++c) {
@@ -166,13 +150,9 @@ void TestdeskCardEndToEnd::aCardSetMadeInTheDesignerIsTestedAtTheStation() {
     const db::Row testType = db::query(bankTr, "select * from TestOpt where TestCode = :T", {{"T", kTestType}}).first();
 
     // ---- the testing station ----
-    RecordingMessages stationMessages;
-    AppContext station(ProgramKind::Testdesk, m_demo.path(), m_tmp.path(), m_tmp.filePath("testdesk.INI"),
-                       &stationMessages);
-    connectAll(station);
-    testdesk::Tdm tdm(station);
-    testdesk::TfmMain desk(station, tdm);
-    desk.show();
+    demoprograms::Station station(m_demo.path(), m_tmp.path());
+    testdesk::TfmMain& desk = station.main;
+    RecordingMessages& stationMessages = station.messages;
     QStringList shown;
     int protCode = 0;
     QMap<QString, QSet<int>> chosen; // question -> AnsCodes chosen
@@ -238,7 +218,7 @@ void TestdeskCardEndToEnd::aCardSetMadeInTheDesignerIsTestedAtTheStation() {
     QVERIFY(protCode > 0);
 
     // ---- the protocol ----
-    db::Connection protConn(TestDatabases::params(base + "ZELV_Prot.demo"));
+    db::Connection protConn(station.ctx.DB_Prot().params());
     protConn.open();
     db::Transaction prot(protConn);
     const QVariantMap code{{"P", protCode}};

@@ -199,19 +199,25 @@ QVariantMap CardSetEditor::cardKey() const {
     return {{QStringLiteral("QCardSetCode"), m_setCode}, {QStringLiteral("QCardCode"), m_cards->value(kCode)}};
 }
 
+bool CardSetEditor::openOrReport(RowSet& rows) {
+    try {
+        rows.open();
+        return true;
+    } catch (const db::Error& e) {
+        rows.close();
+        m_dm.messages().error(QStringLiteral("Ошибка"), e.message());
+        return false;
+    }
+}
+
 void CardSetEditor::readLines(int row) {
     if (m_cards->isEmpty() || m_cards->isEditing()) {
         m_lines->close();
         return;
     }
     m_lines->setParams(cardKey());
-    try {
-        m_lines->open();
+    if (openOrReport(*m_lines))
         m_lines->setCurrentIndex(row);
-    } catch (const db::Error& e) {
-        m_lines->close();
-        m_dm.messages().error(QStringLiteral("Ошибка"), e.message());
-    }
 }
 
 void CardSetEditor::readDocuments() {
@@ -224,13 +230,8 @@ void CardSetEditor::readDocuments() {
     m_docs->setParams(TemaKey{topics.current().integer(QStringLiteral("TEMACODE")),
                               topics.current().integer(QStringLiteral("TEMALEVEL"))}
                           .params());
-    try {
-        m_docs->open();
-    } catch (const db::Error& e) {
-        m_docs->close();
+    if (!openOrReport(*m_docs))
         readQuestions();
-        m_dm.messages().error(QStringLiteral("Ошибка"), e.message());
-    }
 }
 
 void CardSetEditor::readQuestions() {
@@ -242,12 +243,7 @@ void CardSetEditor::readQuestions() {
     QVariantMap params = TemaKey{doc.integer(QStringLiteral("TEMACODE")), doc.integer(QStringLiteral("TEMALEVEL"))}.params();
     params.insert(DocKey{doc.integer(QStringLiteral("DOCCODE")), doc.integer(QStringLiteral("DOCLEVEL"))}.params());
     m_quests->setParams(params);
-    try {
-        m_quests->open();
-    } catch (const db::Error& e) {
-        m_quests->close();
-        m_dm.messages().error(QStringLiteral("Ошибка"), e.message());
-    }
+    openOrReport(*m_quests);
 }
 
 void CardSetEditor::follow() {

@@ -66,6 +66,8 @@ class CardSetEditor : public QObject {
     bool removeLine();
 
   private:
+    // Opens a list; a list the database does not give is reported and left closed.
+    bool openOrReport(RowSet& rows);
     void readLines(int row);
     void readDocuments();
     void readQuestions();

@@ -11,8 +11,9 @@
 #include "SearchConfigs.h"
 #include "testdesk/core/CardDraw.h"
 #include "testdesk/core/ContextChoices.h"
-#include "testdesk/core/NextDate.h"
 #include "testdesk/core/RandomSource.h"
+#include "testdesk/ui/Controls.h"
+#include "testdesk/ui/TestDates.h"
 #include "testdesk/ui/TfmTesting.h"
 
 #include <QCloseEvent>
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -32,20 +32,6 @@ namespace testdesk {
 namespace {
 
 const QString kAttention = QStringLiteral("Внимание");
-
-QPushButton* button(const char* name, const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    // Enter in the list must not press a button of the dialog.
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel* label(const char* name, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
 
 } // namespace
 
@@ -103,11 +89,6 @@ TfmQCardSet::TfmQCardSet(AppContext& ctx, TestContext& tc, RowSet& cardSets, Tfm
     m_search->setLocators({[&cardSets](const QVariantMap& key) { return cardSets.locate(key); }});
     SearchButtons::bind(this, *m_search);
 
-    {
-        QScopedValueRollback guard(m_settingNextDate, true);
-        m_dtDate->setDateTime(QDateTime::currentDateTime());
-        m_dtNextDate->setDate(CalcNextDateTime(3, m_dtDate->dateTime()).date());
-    }
     showTestingType();
 }
 
@@ -144,29 +125,11 @@ QWidget* TfmQCardSet::buildTop() {
     g->addWidget(new QLabel(QStringLiteral("Должность:"), top), 3, 0);
     g->addWidget(m_lbPost, 3, 1);
 
-    m_dtDate = new QDateTimeEdit(top);
-    m_dtDate->setObjectName(QStringLiteral("dtDate"));
-    m_dtDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm"));
-    m_dtDate->setCalendarPopup(true);
-    connect(m_dtDate, &QDateTimeEdit::dateTimeChanged, this, [this] {
-        if (m_autoNextDate)
-            recomputeNextDate();
-    });
+    m_dates = new TestDates(m_tc, top);
     g->addWidget(new QLabel(QStringLiteral("Дата:"), top), 4, 0);
-    g->addWidget(m_dtDate, 4, 1, Qt::AlignLeft);
-    m_lbNextDate = label("lbNextDate", top);
-    m_lbNextDate->setText(QStringLiteral("Следующее тестирование:"));
-    m_dtNextDate = new QDateEdit(top);
-    m_dtNextDate->setObjectName(QStringLiteral("dtNextDate"));
-    m_dtNextDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    m_dtNextDate->setCalendarPopup(true);
-    // A date set by hand is kept when the test date changes afterwards.
-    connect(m_dtNextDate, &QDateEdit::dateChanged, this, [this] {
-        if (!m_settingNextDate)
-            m_autoNextDate = false;
-    });
-    g->addWidget(m_lbNextDate, 5, 0);
-    g->addWidget(m_dtNextDate, 5, 1, Qt::AlignLeft);
+    g->addWidget(m_dates->date(), 4, 1, Qt::AlignLeft);
+    g->addWidget(m_dates->nextLabel(), 5, 0);
+    g->addWidget(m_dates->next(), 5, 1, Qt::AlignLeft);
     g->setColumnStretch(1, 1);
     return top;
 }
@@ -181,22 +144,14 @@ void TfmQCardSet::chooseTestType() {
         m_pickers.testType(this);
     showTestingType();
     if (m_tc.ShowNextDate)
-        recomputeNextDate();
+        m_dates->recompute();
 }
 
 void TfmQCardSet::showTestingType() {
     const bool chosen = m_tc.TestCode > 0;
     m_lbTitle->setText(chosen ? m_tc.TestName : QString());
     // Without a type there is no next date to record.
-    const bool next = chosen && m_tc.ShowNextDate;
-    m_lbNextDate->setVisible(next);
-    m_dtNextDate->setVisible(next);
-}
-
-void TfmQCardSet::recomputeNextDate() {
-    const double years = m_tc.TestCode > 0 ? m_tc.NextDateYears : 3.0;
-    QScopedValueRollback guard(m_settingNextDate, true);
-    m_dtNextDate->setDate(CalcNextDateTime(years, m_dtDate->dateTime()).date());
+    m_dates->setNextVisible(chosen && m_tc.ShowNextDate);
 }
 
 void TfmQCardSet::choosePerson() {
@@ -236,7 +191,7 @@ void TfmQCardSet::launch() {
     m_tc.QCardSetCode = setCode;
     m_tc.QCardCode = card->QCardCode;
     m_tc.QCardName = card->QCardName;
-    QPointer<TfmTesting> testing = new TfmTesting(m_ctx, m_tc, m_dtDate->dateTime(), m_dtNextDate->date(), this);
+    QPointer<TfmTesting> testing = new TfmTesting(m_ctx, m_tc, m_dates->date()->dateTime(), m_dates->next()->date(), this);
     testing->setModalRunner(m_runner);
     runModal(m_runner, *testing);
     // The run closes itself; a runner that returns with it still open leaves it to be removed here.

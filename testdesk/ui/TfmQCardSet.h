@@ -7,8 +7,6 @@
 
 class AppContext;
 class DataGrid;
-class QDateEdit;
-class QDateTimeEdit;
 class QLabel;
 class RecordSearch;
 class RowSet;
@@ -16,6 +14,7 @@ class RowSet;
 namespace testdesk {
 
 class RandomSource;
+class TestDates;
 struct TestContext;
 
 // "Выбор комплекта билетов": a test on a question card. The examiner chooses the testing type and the
@@ -53,7 +52,6 @@ class TfmQCardSet : public QDialog {
   private:
     QWidget* buildTop();
     void showTestingType();
-    void recomputeNextDate();
 
     AppContext& m_ctx;
     TestContext& m_tc;
@@ -61,8 +59,6 @@ class TfmQCardSet : public QDialog {
     TfmLessons::Pickers m_pickers;
     ModalRunner m_runner;
     std::unique_ptr<RandomSource> m_random;
-    bool m_autoNextDate = true;
-    bool m_settingNextDate = false;
 
     DataGrid* m_grid = nullptr;
     RecordSearch* m_search = nullptr;
@@ -70,9 +66,7 @@ class TfmQCardSet : public QDialog {
     QLabel* m_lbFio = nullptr;
     QLabel* m_lbFirm = nullptr;
     QLabel* m_lbPost = nullptr;
-    QDateTimeEdit* m_dtDate = nullptr;
-    QLabel* m_lbNextDate = nullptr;
-    QDateEdit* m_dtNextDate = nullptr;
+    TestDates* m_dates = nullptr;
 };
 
 } // namespace testdesk
