@@ -19,4 +19,13 @@ inline QLabel* label(const char* name, QWidget* parent) {
     return l;
 }
 
+// The bold label of the chosen testing type's name at the top of a window that launches a test.
+inline QLabel* titleLabel(QWidget* parent) {
+    QLabel* l = label("lbTitle", parent);
+    QFont bold = l->font();
+    bold.setBold(true);
+    l->setFont(bold);
+    return l;
+}
+
 } // namespace testdesk

@@ -169,10 +169,7 @@ QWidget* TfmLessons::buildTop() {
     auto* top = new QWidget(this);
     auto* g = new QGridLayout(top);
     g->setContentsMargins(0, 0, 0, 0);
-    m_lbTitle = label("lbTitle", top);
-    QFont bold = m_lbTitle->font();
-    bold.setBold(true);
-    m_lbTitle->setFont(bold);
+    m_lbTitle = titleLabel(top);
     QPushButton* testType = button("bTestType", QStringLiteral("Тип тестирования"), top);
     connect(testType, &QPushButton::clicked, this, &TfmLessons::chooseTestType);
     g->addWidget(m_lbTitle, 0, 0, 1, 2);

@@ -104,10 +104,7 @@ QWidget* TfmQCardSet::buildTop() {
     top->setObjectName(QStringLiteral("pnTop"));
     auto* g = new QGridLayout(top);
     g->setContentsMargins(0, 0, 0, 0);
-    m_lbTitle = label("lbTitle", top);
-    QFont bold = m_lbTitle->font();
-    bold.setBold(true);
-    m_lbTitle->setFont(bold);
+    m_lbTitle = titleLabel(top);
     QPushButton* testType = button("bTestType", QStringLiteral("Тип тестирования"), top);
     connect(testType, &QPushButton::clicked, this, &TfmQCardSet::chooseTestType);
     g->addWidget(m_lbTitle, 0, 0, 1, 2);
