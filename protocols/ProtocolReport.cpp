@@ -1,11 +1,11 @@
 #include "protocols/ProtocolReport.h"
 
 #include "RussianText.h"
+#include "protocols/ReportText.h"
 #include "Transaction.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
-#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -31,70 +31,6 @@ QFont reportFont() {
     // Pixels, not points: the report's units are fixed, whatever the screen's resolution.
     font.setPixelSize(13);
     return font;
-}
-
-QTextCharFormat boldFormat() {
-    QTextCharFormat f;
-    f.setFontWeight(QFont::Bold);
-    return f;
-}
-
-// Writes `text` at the cursor. The tags <b>, <i>, <u>, <sub>, <sup> and their closing tags switch the
-// face; CR LF (or a lone LF) starts a new line; every other character is written as it is.
-void writeTagged(QTextCursor& cursor, const QString& text, const QTextCharFormat& base = {}) {
-    static const QRegularExpression tag(QStringLiteral("<(/?)(b|i|u|sub|sup)>"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    int bold = 0, italic = 0, underline = 0, sub = 0, sup = 0;
-    const auto format = [&] {
-        QTextCharFormat f = base;
-        if (bold > 0)
-            f.setFontWeight(QFont::Bold);
-        if (italic > 0)
-            f.setFontItalic(true);
-        if (underline > 0)
-            f.setFontUnderline(true);
-        if (sub > 0)
-            f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-        else if (sup > 0)
-            f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-        return f;
-    };
-    const auto writeChunk = [&](QStringView chunk) {
-        const QString plain = chunk.toString().replace(kLineBreak, QStringLiteral("\n"));
-        const QStringList lines = plain.split(u'\n');
-        for (int i = 0; i < lines.size(); ++i) {
-            if (i > 0)
-                cursor.insertBlock();
-            if (!lines.at(i).isEmpty())
-                cursor.insertText(lines.at(i), format());
-        }
-    };
-    qsizetype at = 0;
-    for (auto it = tag.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        writeChunk(QStringView(text).mid(at, m.capturedStart() - at));
-        at = m.capturedEnd();
-        const int step = m.captured(1).isEmpty() ? 1 : -1;
-        const QString name = m.captured(2).toLower();
-        int& depth = name == u"b"     ? bold
-                     : name == u"i"   ? italic
-                     : name == u"u"   ? underline
-                     : name == u"sub" ? sub
-                                      : sup;
-        depth = qMax(0, depth + step);
-    }
-    writeChunk(QStringView(text).mid(at));
-}
-
-// Plain text: no tag is interpreted.
-void writePlain(QTextCursor& cursor, const QString& text, const QTextCharFormat& base = {}) {
-    const QStringList lines = QString(text).replace(kLineBreak, QStringLiteral("\n")).split(u'\n');
-    for (int i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            cursor.insertBlock();
-        if (!lines.at(i).isEmpty())
-            cursor.insertText(lines.at(i), base);
-    }
 }
 
 QTextTableFormat tableFormat(ReportPart part, const QList<double>& widths) {
@@ -125,19 +61,6 @@ QTextCursor cellCursor(QTextTable* table, int row, int column, Qt::Alignment ali
     bf.setAlignment(align);
     c.setBlockFormat(bf);
     return c;
-}
-
-// A line along the top edge of a cell: solid or dotted.
-void topRule(QTextTable* table, int row, int column, bool solid) {
-    QTextTableCell cell = table->cellAt(row, column);
-    QTextTableCellFormat f = cell.format().toTableCellFormat();
-    f.setTopBorder(1);
-    f.setTopBorderStyle(solid ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_Dotted);
-    f.setTopBorderBrush(Qt::black);
-    f.setBottomBorder(0);
-    f.setLeftBorder(0);
-    f.setRightBorder(0);
-    cell.setFormat(f);
 }
 
 void alignBottom(QTextTable* table, int row, int column) {

@@ -2,7 +2,7 @@
 // databases: a topic and a document are created through their lists and paired, the access level is
 // raised so that both turn grey and read-only, a saved test is named and composed in "Тесты" ->
 // "Изменить", and testdesk's "Выбрать тест" loads it and runs it to its protocol.
-#include "WidgetDriver.h"
+#include "GridDriver.h"
 #include "AppContext.h"
 #include "DataGrid.h"
 #include "DemoWriter.h"
@@ -10,7 +10,7 @@
 #include "RecordingMessages.h"
 #include "RowSet.h"
 #include "Statement.h"
-#include "TestDatabases.h"
+#include "tst_demo_programs.h"
 #include "bankcraft/core/Tdm.h"
 #include "bankcraft/ui/TfmChangeDocList.h"
 #include "bankcraft/ui/TfmDocList.h"
@@ -52,16 +52,6 @@ QString label(QWidget* window, const char* name) {
     return l ? l->text() : QStringLiteral("<no %1>").arg(QString::fromLatin1(name));
 }
 
-// Begins a row with the navigator and types its name into the cell that opens.
-void insertNamed(QDialog& list, DataGrid* grid, const QString& name) {
-    click(&list, "nbInsert");
-    QTableView* view = grid->view();
-    QWidget* editor = view->indexWidget(view->currentIndex());
-    QVERIFY2(editor, "the new row's name is not open for typing");
-    typeText(editor, name);
-    click(&list, "nbPost");
-}
-
 // The new row of a level list seen after the level was raised: grey when another row is focused,
 // with no Edit button and no typing in its cells when it is focused itself.
 QString seenAfterRaise(DataGrid* grid, RecordNavigator* nav, const QVariantMap& key, const QString& nameField) {
@@ -91,21 +81,12 @@ class BankcraftListsEndToEnd : public QObject {
 
 void BankcraftListsEndToEnd::listsMadeInTheDesignerGiveATestTakenAtTheStation() {
     demo::writeDemo(m_demo.path(), false);
-    const QString base = m_demo.filePath("Base/");
-    const auto connectAll = [&base](AppContext& ctx) {
-        ctx.DB_BTZ().setParams(TestDatabases::params(base + "ZELV_BTZ.demo"));
-        ctx.DB_Person().setParams(TestDatabases::params(base + "ZELV_Person.demo"));
-        ctx.DB_Prot().setParams(TestDatabases::params(base + "ZELV_Prot.demo"));
-    };
-
     // ---- the designer ----
-    RecordingMessages designerMessages;
-    AppContext designer(ProgramKind::Bankcraft, m_demo.path(), m_tmp.path(), m_tmp.filePath("bankcraft.INI"),
-                        &designerMessages);
-    connectAll(designer);
-    bankcraft::Tdm dm(designer);
-    bankcraft::TfmMain main(designer, dm);
-    main.show();
+    demoprograms::Designer designerProgram(m_demo.path(), m_tmp.path());
+    AppContext& designer = designerProgram.ctx;
+    RecordingMessages& designerMessages = designerProgram.messages;
+    bankcraft::Tdm& dm = designerProgram.dm;
+    bankcraft::TfmMain& main = designerProgram.main;
 
     QStringList opened;
     QVariantMap topic, doc;
@@ -204,7 +185,7 @@ void BankcraftListsEndToEnd::listsMadeInTheDesignerGiveATestTakenAtTheStation() 
     QVERIFY2(designerMessages.shown.size() == 1, "only the level's confirmation is shown");
     QCOMPARE(designerMessages.last().text, QStringLiteral("Новый уровень доступа установлен"));
 
-    db::Connection bank(TestDatabases::params(base + "ZELV_BTZ.demo"));
+    db::Connection bank(designer.DB_BTZ().params());
     bank.open();
     db::Transaction bankTr(bank);
     QCOMPARE(db::scalar(bankTr, "select count(*) from TEMADOC where TemaCode = :T and TemaLevel = 1 and DocCode = :D "
@@ -225,13 +206,9 @@ void BankcraftListsEndToEnd::listsMadeInTheDesignerGiveATestTakenAtTheStation() 
     main.close();
 
     // ---- the testing station ----
-    RecordingMessages stationMessages;
-    AppContext station(ProgramKind::Testdesk, m_demo.path(), m_tmp.path(), m_tmp.filePath("testdesk.INI"),
-                       &stationMessages);
-    connectAll(station);
-    testdesk::Tdm tdm(station);
-    testdesk::TfmMain desk(station, tdm);
-    desk.show();
+    demoprograms::Station station(m_demo.path(), m_tmp.path());
+    RecordingMessages& stationMessages = station.messages;
+    testdesk::TfmMain& desk = station.main;
     QVERIFY(QTest::qWaitForWindowActive(&desk));
     QStringList shown;
     int protCode = 0;
@@ -278,7 +255,7 @@ void BankcraftListsEndToEnd::listsMadeInTheDesignerGiveATestTakenAtTheStation() 
     QVERIFY(protCode > 0);
 
     // ---- the protocol: the test's programme and type, its questions from the composed documents ----
-    db::Connection protConn(TestDatabases::params(base + "ZELV_Prot.demo"));
+    db::Connection protConn(station.ctx.DB_Prot().params());
     protConn.open();
     db::Transaction prot(protConn);
     const db::Row p = db::query(prot, "select * from Protocol where ProtCode = :P", {{"P", protCode}}).first();

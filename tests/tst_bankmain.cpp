@@ -116,9 +116,10 @@ class TstBankMain : public QObject {
         QTest::newRow("Сотрудники") << "nPers" << "TfmPersList=Справочник сотрудников";
         QTest::newRow("Типы тестирования") << "nTestType" << "TfmTestType=Типы тестирования";
         QTest::newRow("Тесты") << "nTasks" << "TfmTaskList=Справочник тестов";
+        QTest::newRow("Билеты") << "nCards" << "TfmQCardSet=Комплекты билетов";
         QTest::newRow("Протоколы") << "bProt" << "TfmProtList=Протоколы";
         QTest::newRow("Уровень доступа") << "nSetDBLevel" << "TfmSetDBLevel=Уровень доступа к БД";
-        for (const char* waiting : {"nProg", "nQuest", "nCards", "nQuestProg", "nProgQuest", "bProgCopy", "bDoc",
+        for (const char* waiting : {"nProg", "nQuest", "nQuestProg", "nProgQuest", "bProgCopy", "bDoc",
                                     "N12", "N13", "N17", "N14"})
             QTest::newRow(waiting) << waiting << "";
     }

@@ -272,11 +272,20 @@ class TstMainWindows : public QObject {
                                                   << "person.fdb"
                                                   << "prot.fdb"
                                                   << "" << personAsBank << false << false;
-        QTest::newRow("Выбрать билет needs no check") << "bSelectQCardSet"
-                                                      << "person.fdb"
-                                                      << "bank.fdb"
-                                                      << "cardSetsRequested()"
-                                                      << "" << false << false;
+        // A card test reads the bank and ends in a protocol: both are checked, as for "Тестирование".
+        QTest::newRow("Выбрать билет") << "bSelectQCardSet"
+                                       << "bank.fdb"
+                                       << "prot.fdb"
+                                       << "cardSetsRequested()"
+                                       << "" << true << true;
+        QTest::newRow("Выбрать билет, wrong bank") << "bSelectQCardSet"
+                                                   << "person.fdb"
+                                                   << "prot.fdb"
+                                                   << "" << personAsBank << false << false;
+        QTest::newRow("Выбрать билет, wrong protocols") << "bSelectQCardSet"
+                                                        << "bank.fdb"
+                                                        << "bank.fdb"
+                                                        << "" << bankAsProt << true << false;
         // The protocol database is opened without a check by the list itself.
         QTest::newRow("Протоколы checks the bank only") << "bProt"
                                                         << "bank.fdb"
@@ -346,12 +355,17 @@ class TstMainWindows : public QObject {
                                : signal == QLatin1String("protocolsRequested()") ? QStringLiteral("TfmProtList")
                                : signal == QLatin1String("compositionRequested()") ? QStringLiteral("TfmLessons")
                                : signal == QLatin1String("savedTestsRequested()")  ? QStringLiteral("TfmTaskList")
+                               : signal == QLatin1String("cardSetsRequested()")    ? QStringLiteral("TfmQCardSet")
                                                                                  : QString();
         QCOMPARE(p.opened, window.isEmpty() ? QStringList() : QStringList{window});
-        // Only a composition that goes ahead starts from an empty programme; type and employee stay.
+        // Only a composition that goes ahead starts from an empty programme; type and employee stay,
+        // except for a card test, which starts from a fresh choice of both.
+        const bool card = signal == QLatin1String("cardSetsRequested()");
         QCOMPARE(tc.ProgCode, signal == QLatin1String("compositionRequested()") ? 0 : 7);
-        QCOMPARE(tc.TestCode, 3);
-        QCOMPARE(tc.PersCode, 5);
+        QCOMPARE(tc.TestCode, card ? 0 : 3);
+        QCOMPARE(tc.PersCode, card ? 0 : 5);
+        // The card window closes the list of card sets it showed.
+        QVERIFY(!p.dm->dstQCardSet().isOpen());
     }
 
     void openConnectionIsUsedWithoutANewCheck() {

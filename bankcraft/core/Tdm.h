@@ -88,6 +88,9 @@ class Tdm : public QObject {
 
     // The text dialog's shared result (the question editor's longer texts).
     QString TextIn;
+    // The card set whose cards are being edited: set by the card-set list before it opens the card
+    // editor.
+    int SelQCardSetCode = 0;
 
   signals:
     void levelChanged(int level);

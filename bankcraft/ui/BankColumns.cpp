@@ -4,6 +4,12 @@ namespace bankcraft::columns {
 
 namespace {
 const Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+
+// A document's name is shown up to 2000 characters.
+GridColumn documentName(int width, bool editable) {
+    return {QStringLiteral("DOCNAME"), QStringLiteral("Документ"), width, kLeft, editable,
+            [](const QVariant& v) { return v.toString().left(2000); }};
+}
 } // namespace
 
 GridColumn number(const QString& field, const QString& caption, int width) {
@@ -17,11 +23,17 @@ QList<GridColumn> topics(bool editable) {
             number(QStringLiteral("QCNT"), QStringLiteral("Заданий"), 70)};
 }
 
+
+QList<GridColumn> topicDocuments() {
+    return {number(QStringLiteral("DOCCODE"), QStringLiteral("Код"), 50),
+            number(QStringLiteral("DOCLEVEL"), QStringLiteral("Ур."), 35), documentName(500, false),
+            number(QStringLiteral("QCNT"), QStringLiteral("Заданий"), 70)};
+}
+
 QList<GridColumn> documents() {
     return {number(QStringLiteral("DOCCODE"), QStringLiteral("Код"), 50),
             number(QStringLiteral("DOCLEVEL"), QStringLiteral("Ур."), 35),
-            {QStringLiteral("DOCNAME"), QStringLiteral("Документ"), 380, kLeft, true,
-             [](const QVariant& v) { return v.toString().left(2000); }},
+            documentName(380, true),
             {QStringLiteral("DOCFILE"), QStringLiteral("Библиотека"), 160, kLeft, true, {}},
             number(QStringLiteral("QCNT"), QStringLiteral("Заданий"), 70)};
 }

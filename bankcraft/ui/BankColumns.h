@@ -8,6 +8,9 @@ namespace bankcraft::columns {
 QList<GridColumn> topics(bool editable);
 // The columns of the document list: "Код", "Ур.", "Документ", "Библиотека", "Заданий".
 QList<GridColumn> documents();
+// The documents of one topic: "Код", "Ур.", "Документ" (up to 2000 characters) and "Заданий" (the
+// topic's questions in the document).
+QList<GridColumn> topicDocuments();
 // A code, level or count column: narrow and right-aligned.
 GridColumn number(const QString& field, const QString& caption, int width);
 

@@ -6,6 +6,7 @@
 #include "bankcraft/core/AccessLevel.h"
 #include "bankcraft/core/Tdm.h"
 #include "bankcraft/ui/TfmDocList.h"
+#include "bankcraft/ui/TfmQCardSet.h"
 #include "bankcraft/ui/TfmSetDBLevel.h"
 #include "bankcraft/ui/TfmTemaDoc.h"
 #include "bankcraft/ui/TfmTemaList.h"
@@ -142,7 +143,7 @@ void TfmMain::buildMenus() {
 }
 
 // Every window this program has so far. The items of the windows still to come (programmes,
-// questions, card sets, membership editors, programme copying, document moving) and of the
+// questions, membership editors, programme copying, document moving) and of the
 // administration actions stay disabled until they are registered here.
 void TfmMain::registerWindows() {
     AppContext& ctx = context();
@@ -165,6 +166,11 @@ void TfmMain::registerWindows() {
         auto* tests = new testdesk::TfmTaskList(ctx, m_dm.dstTask(), m_dm.afterDelete(m_dm.dstTask()), this);
         tests->setModalRunner(m_runner);
         return tests;
+    });
+    setWindow(QStringLiteral("nCards"), Needs::Bank, [this] {
+        auto* sets = new TfmQCardSet(m_dm, this);
+        sets->setModalRunner(m_runner);
+        return sets;
     });
     setAction(QStringLiteral("bProt"), Needs::Prot,
               [this, &ctx] { protocols::TfmProtList::showList(ctx, this, m_runner); });

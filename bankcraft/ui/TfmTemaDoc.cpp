@@ -46,13 +46,7 @@ TfmTemaDoc::TfmTemaDoc(Tdm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     m_topics->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_topics->model()->rowColour = LevelColours::byLevel(QStringLiteral("TEMALEVEL"), [&dm] { return dm.curLevel(); });
     connect(&dm, &Tdm::levelChanged, m_topics, [this] { m_topics->view()->viewport()->update(); });
-    m_docs = new DataGrid(*m_docRows,
-                          {columns::number(QStringLiteral("DOCCODE"), QStringLiteral("Код"), 50),
-                           columns::number(QStringLiteral("DOCLEVEL"), QStringLiteral("Ур."), 35),
-                           {QStringLiteral("DOCNAME"), QStringLiteral("Документ"), 500,
-                            Qt::AlignLeft | Qt::AlignVCenter, false, {}},
-                           columns::number(QStringLiteral("QCNT"), QStringLiteral("Заданий"), 70)},
-                          this);
+    m_docs = new DataGrid(*m_docRows, columns::topicDocuments(), this);
     m_docs->setObjectName(QStringLiteral("dxDocList"));
     m_docs->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_docs->setFooter(QStringLiteral("DOCNAME"), DataGrid::Footer::Count);

@@ -171,7 +171,15 @@ bool RowSet::post() {
         return true;
     const bool inserting = m_state == State::Insert;
     const db::Row old = inserting ? emptyRow() : m_rows.at(m_editIndex);
-    if (!apply(inserting ? m_sql.insert : m_sql.update, m_edited, old))
+    if (beforePost) {
+        beforePost(m_edited);
+        emit rowChanged(m_editIndex);
+    }
+    const auto more = [this, &old] {
+        if (alsoOnPost)
+            alsoOnPost(m_edited, old);
+    };
+    if (!apply(inserting ? m_sql.insert : m_sql.update, m_edited, old, more))
         return false;
     reopenAt(keyOf(m_edited), m_editIndex);
     return true;

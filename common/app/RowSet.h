@@ -86,6 +86,12 @@ public:
 
     // Hooks of the owning window or data module.
     std::function<void(db::Row& row)> afterInsert;
+    // Runs before a post writes the row (new or edited) and may still change it.
+    std::function<void(db::Row& row)> beforePost;
+    // Further writes of a post (what follows the row's key, say): run in the same transaction after
+    // the insert or update statement and before its commit, with the row as written and as it was
+    // read (empty for a new row). A db::Error they throw takes the whole post back.
+    std::function<void(const db::Row& row, const db::Row& old)> alsoOnPost;
     std::function<bool(const db::Row& row)> beforeDelete;
     // Further writes of a deletion (the rows that belong to the deleted one): run in the same
     // transaction after the delete statement and before its commit. A db::Error they throw takes

@@ -1,6 +1,7 @@
 #include "studydesk/core/Tdm.h"
 
 #include "AppContext.h"
+#include "CardSetList.h"
 #include "RowSet.h"
 #include "Transaction.h"
 
@@ -22,18 +23,7 @@ Tdm::Tdm(AppContext& ctx) : m_ctx(ctx) {
             {},
             {}},
         &ctx.messages());
-    m_cardSets = std::make_unique<RowSet>(
-        tr,
-        RowSetSql{QStringLiteral("Select QCardSetCode, QCardSetName, (Select Count(*) from QCard qc where "
-                                 "qc.QCardSetCode= qcs.QCardSetCode) as qCnt from QCARDSET qcs ORDER BY "
-                                 "qcs.QCardSetCode"),
-                  {},
-                  {},
-                  {},
-                  {QStringLiteral("QCARDSETCODE")},
-                  {},
-                  {}},
-        &ctx.messages());
+    m_cardSets = std::make_unique<RowSet>(tr, cardSetListSql(), &ctx.messages());
 }
 
 Tdm::~Tdm() = default;

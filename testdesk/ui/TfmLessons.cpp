@@ -10,6 +10,8 @@
 #include "testdesk/core/SavedTestWriter.h"
 #include "testdesk/ui/TfmProgList.h"
 #include "testdesk/ui/TfmTestType.h"
+#include "testdesk/ui/Controls.h"
+#include "testdesk/ui/TestDates.h"
 #include "testdesk/ui/TfmTesting.h"
 
 #include <QApplication>
@@ -42,20 +44,6 @@ enum DocColumn { DocCode, DocLevel, DocName, DocTotal, DocCount, DocMark, DocCol
 enum TemaColumn { TemaCode, TemaLevel, TemaName, TemaTotal, TemaSelected, TemaColumns };
 
 QPointer<TfmLessons> g_instance;
-
-QPushButton* button(const char* name, const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    // Enter in a field must not press a button of the dialog.
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel* label(const char* name, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
 
 QTableWidgetItem* cell(const QString& text, Qt::ItemFlags flags = Qt::ItemIsEnabled,
                        Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
@@ -124,12 +112,7 @@ TfmLessons::TfmLessons(AppContext& ctx, TestContext& tc, Pickers pickers, QWidge
     if (m_tc.ProgCode <= 0)
         m_tc.Composition.clear();
     build();
-    {
-        QScopedValueRollback guard(m_settingNextDate, true);
-        m_dtDate->setDateTime(QDateTime::currentDateTime());
-        m_dtNextDate->setDate(CalcNextDateTime(3, m_dtDate->dateTime()).date());
-    }
-    setNextDateVisible(false);
+    m_dates->setNextVisible(false);
     renderDocs();
     updateCounts();
 }
@@ -186,10 +169,7 @@ QWidget* TfmLessons::buildTop() {
     auto* top = new QWidget(this);
     auto* g = new QGridLayout(top);
     g->setContentsMargins(0, 0, 0, 0);
-    m_lbTitle = label("lbTitle", top);
-    QFont bold = m_lbTitle->font();
-    bold.setBold(true);
-    m_lbTitle->setFont(bold);
+    m_lbTitle = titleLabel(top);
     QPushButton* testType = button("bTestType", QStringLiteral("Тип тестирования"), top);
     connect(testType, &QPushButton::clicked, this, &TfmLessons::chooseTestType);
     g->addWidget(m_lbTitle, 0, 0, 1, 2);
@@ -211,16 +191,9 @@ QWidget* TfmLessons::buildTop() {
         g->addWidget(m_lbFirm, row++, 1);
         g->addWidget(new QLabel(QStringLiteral("Должность:"), top), row, 0);
         g->addWidget(m_lbPost, row++, 1);
-        m_dtDate = new QDateTimeEdit(top);
-        m_dtDate->setObjectName(QStringLiteral("dtDate"));
-        m_dtDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm"));
-        m_dtDate->setCalendarPopup(true);
-        connect(m_dtDate, &QDateTimeEdit::dateTimeChanged, this, [this] {
-            if (m_autoNextDate)
-                recomputeNextDate();
-        });
+        m_dates = new TestDates(m_tc, top);
         g->addWidget(new QLabel(QStringLiteral("Дата:"), top), row, 0);
-        g->addWidget(m_dtDate, row++, 1, Qt::AlignLeft);
+        g->addWidget(m_dates->date(), row++, 1, Qt::AlignLeft);
     }
     m_lbProg = label("lbProg", top);
     m_lbProg->setWordWrap(true);
@@ -334,19 +307,8 @@ QWidget* TfmLessons::buildBottom() {
         QPushButton* test = button("bTest", QStringLiteral("Тестирование"), bottom);
         connect(test, &QPushButton::clicked, this, &TfmLessons::launch);
         row->addWidget(test);
-        m_lbNextDate = label("lbNextDate", bottom);
-        m_lbNextDate->setText(QStringLiteral("Следующее тестирование:"));
-        m_dtNextDate = new QDateEdit(bottom);
-        m_dtNextDate->setObjectName(QStringLiteral("dtNextDate"));
-        m_dtNextDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        m_dtNextDate->setCalendarPopup(true);
-        // A date set by hand is kept when the test date changes afterwards.
-        connect(m_dtNextDate, &QDateEdit::dateChanged, this, [this] {
-            if (!m_settingNextDate)
-                m_autoNextDate = false;
-        });
-        row->addWidget(m_lbNextDate);
-        row->addWidget(m_dtNextDate);
+        row->addWidget(m_dates->nextLabel());
+        row->addWidget(m_dates->next());
     } else {
         row->addWidget(new QLabel(QStringLiteral("Вопросов выбрано:"), bottom));
         row->addWidget(m_lbQuestSel);
@@ -376,10 +338,10 @@ bool TfmLessons::event(QEvent* event) {
 void TfmLessons::firstActivation() {
     if (m_tc.TestCode > 0) {
         m_lbTitle->setText(m_tc.TestName);
-        recomputeNextDate();
+        m_dates->recompute();
     }
     // The kept testing type, or the one a saved test brought, says whether there is a next date.
-    setNextDateVisible(m_tc.ShowNextDate);
+    m_dates->setNextVisible(m_tc.ShowNextDate);
     if (m_tc.PersCode > 0)
         showEmployee();
     if (m_tc.ProgCode > 0 && !m_tc.Composition.isEmpty()) {
@@ -454,9 +416,11 @@ void TfmLessons::chooseTestType() {
 
 void TfmLessons::showTestingType() {
     m_lbTitle->setText(m_tc.TestCode > 0 ? m_tc.TestName : QString());
-    setNextDateVisible(m_tc.ShowNextDate);
+    if (!m_dates)
+        return;
+    m_dates->setNextVisible(m_tc.ShowNextDate);
     if (m_tc.ShowNextDate)
-        recomputeNextDate();
+        m_dates->recompute();
 }
 
 void TfmLessons::choosePerson() {
@@ -473,21 +437,6 @@ void TfmLessons::showEmployee() {
     m_lbFio->setText(m_tc.FIO);
     m_lbFirm->setText(m_tc.FirmName);
     m_lbPost->setText(m_tc.PostName);
-}
-
-void TfmLessons::setNextDateVisible(bool visible) {
-    if (!m_dtNextDate)
-        return;
-    m_lbNextDate->setVisible(visible);
-    m_dtNextDate->setVisible(visible);
-}
-
-void TfmLessons::recomputeNextDate() {
-    if (!m_dtNextDate)
-        return;
-    const double years = m_tc.TestCode > 0 ? m_tc.NextDateYears : 3.0;
-    QScopedValueRollback guard(m_settingNextDate, true);
-    m_dtNextDate->setDate(CalcNextDateTime(years, m_dtDate->dateTime()).date());
 }
 
 void TfmLessons::chooseProgramme() {
@@ -680,7 +629,7 @@ void TfmLessons::launch() {
     m_tc.CardMode = false;
     m_launched = true;
     QPointer<TfmTesting> testing =
-        new TfmTesting(m_ctx, m_tc, m_dtDate->dateTime(), m_dtNextDate->date(), this);
+        new TfmTesting(m_ctx, m_tc, m_dates->date()->dateTime(), m_dates->next()->date(), this);
     testing->setModalRunner(m_runner);
     runModal(m_runner, *testing);
     // The run closes itself; a runner that returns with it still open leaves it to be removed here.

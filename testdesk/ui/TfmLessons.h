@@ -16,6 +16,7 @@ class QTableWidget;
 namespace testdesk {
 
 class CountDelegate;
+class TestDates;
 
 // "Формирование теста": a test composed from one training programme, topic by topic, with the number
 // of questions to draw from each document or group of documents. Two roles from one design:
@@ -98,8 +99,6 @@ class TfmLessons : public QDialog {
 
     void showTestingType();
     void showEmployee();
-    void setNextDateVisible(bool visible);
-    void recomputeNextDate();
     void rebuildComposition();
     void showComposition();
 
@@ -125,14 +124,11 @@ class TfmLessons : public QDialog {
     bool m_activated = false;
     bool m_launched = false;
     bool m_rendering = false;
-    bool m_autoNextDate = true;
-    bool m_settingNextDate = false;
 
     QLabel* m_lbTitle = nullptr;
     QLabel* m_lbFio = nullptr;
     QLabel* m_lbFirm = nullptr;
     QLabel* m_lbPost = nullptr;
-    QDateTimeEdit* m_dtDate = nullptr;
     QLabel* m_lbProg = nullptr;
     QLabel* m_lbTemaCnt = nullptr;
     QTableWidget* m_dxTema = nullptr;
@@ -141,8 +137,7 @@ class TfmLessons : public QDialog {
     QLabel* m_lbQuestTemSel = nullptr;
     QLabel* m_lbQuestCnt = nullptr;
     QLabel* m_lbQuestSel = nullptr;
-    QLabel* m_lbNextDate = nullptr;
-    QDateEdit* m_dtNextDate = nullptr;
+    TestDates* m_dates = nullptr; // testdesk only
 };
 
 } // namespace testdesk

@@ -4,6 +4,7 @@
 #include "ConnectDB.h"
 #include "DbError.h"
 #include "MessageService.h"
+#include "RowSet.h"
 #include "protocols/TfmPersList.h"
 #include "protocols/TfmProtList.h"
 #include "testdesk/core/ContextChoices.h"
@@ -11,6 +12,7 @@
 #include "testdesk/core/Tdm.h"
 #include "testdesk/ui/TfmLessons.h"
 #include "testdesk/ui/TfmProgList.h"
+#include "testdesk/ui/TfmQCardSet.h"
 #include "testdesk/ui/TfmRunList.h"
 #include "testdesk/ui/TfmTaskList.h"
 #include "testdesk/ui/TfmTestType.h"
@@ -31,7 +33,7 @@ TfmMain::TfmMain(AppContext& ctx, Tdm& dm, QWidget* parent)
     connect(addButton(QStringLiteral("bSelectTest"), QStringLiteral("Выбрать тест")), &QPushButton::clicked,
             this, [this] { withBank(&TfmMain::savedTestsRequested); });
     connect(addButton(QStringLiteral("bSelectQCardSet"), QStringLiteral("Выбрать билет")),
-            &QPushButton::clicked, this, &TfmMain::cardSetsRequested);
+            &QPushButton::clicked, this, &TfmMain::chooseCard);
     connect(addButton(QStringLiteral("bProt"), QStringLiteral("Протоколы")), &QPushButton::clicked, this,
             [this] { withBank(&TfmMain::protocolsRequested); });
     connect(addButton(QStringLiteral("bLib"), QStringLiteral("Библиотека")), &QPushButton::clicked, this,
@@ -47,6 +49,7 @@ TfmMain::TfmMain(AppContext& ctx, Tdm& dm, QWidget* parent)
             &QAction::triggered, this, &TfmMain::showUnrecordedRuns);
     connect(this, &TfmMain::compositionRequested, this, &TfmMain::showComposition);
     connect(this, &TfmMain::savedTestsRequested, this, &TfmMain::showSavedTests);
+    connect(this, &TfmMain::cardSetsRequested, this, &TfmMain::showCardSets);
     connect(this, &TfmMain::personnelRequested, this, [this] { choosePerson(this); });
     connect(this, &TfmMain::testTypesRequested, this, [this] { chooseTestType(this); });
     connect(this, &TfmMain::protocolsRequested, this,
@@ -59,6 +62,27 @@ void TfmMain::makeTest() {
     // Every composition starts from an empty programme; testing type and employee are kept.
     m_dm.testContext().ProgCode = 0;
     emit compositionRequested();
+}
+
+void TfmMain::chooseCard() {
+    // A card test is read from the bank and ends in a protocol: both are made sure of first.
+    if (!ensureConnected(context(), DbKind::Bank) || !ensureConnected(context(), DbKind::Prot))
+        return;
+    emit cardSetsRequested();
+}
+
+void TfmMain::showCardSets() {
+    RowSet& sets = m_dm.dstQCardSet();
+    showModal([this, &sets] {
+        sets.open();
+        auto* window = new TfmQCardSet(context(), m_dm.testContext(), sets,
+                                       {[this](QWidget* parent) { chooseTestType(parent); },
+                                        [this](QWidget* parent) { choosePerson(parent); },
+                                        {}},
+                                       this);
+        window->setModalRunner(m_runner);
+        return window;
+    });
 }
 
 TfmLessons* TfmMain::compositionWindow() {

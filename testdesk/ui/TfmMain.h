@@ -44,6 +44,10 @@ class TfmMain : public TfmMainBase {
 
   private:
     void makeTest();
+    // "Выбрать билет": the bank and the protocols are made sure of, then the card window is shown.
+    void chooseCard();
+    // The card window "Выбор комплекта билетов" over the card-set list, read now.
+    void showCardSets();
     // The composition window "Формирование теста", created on first use and reused while it exists.
     void showComposition();
     TfmLessons* compositionWindow();
