@@ -1,20 +1,18 @@
 #include "BenchBank.h"
 
 #include "ScriptRunner.h"
+
 #include "Settings.h"
 #include "Statement.h"
 
-#include <QElapsedTimer>
 #include <QStringList>
-#include <algorithm>
+#include <QVariant>
 
 namespace benchbank {
 
-namespace {
-
-constexpr int kPictureEvery = 50;
-constexpr int kPictureBytes = 30 * 1024;
-
+bool inProgramme(int quest, int prog) {
+    return quest % kProgrammes + 1 == prog || (prog == 1 && quest % 3 == 0);
+}
 int documentOf(int quest, int questions) {
     return int(qint64(quest - 1) * kDocuments / questions) + 1;
 }
@@ -122,12 +120,6 @@ void generateBank(db::Connection& conn, int questions) {
     tr.commit();
 }
 
-} // namespace
-
-bool inProgramme(int quest, int prog) {
-    return quest % kProgrammes + 1 == prog || (prog == 1 && quest % 3 == 0);
-}
-
 void createBank(db::Connection& conn, int questions) {
     db::createDatabaseFromScript(conn, Settings::load(nullptr).bankSchemaScript);
     generateBank(conn, questions);
@@ -140,18 +132,6 @@ db::ConnectParams paramsFor(const QString& database) {
     p.user = s.dbUser;
     p.password = s.dbPassword;
     return p;
-}
-
-qint64 timed(const std::function<void()>& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1000;
-}
-
-qint64 median(QList<qint64> v) {
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
 }
 
 } // namespace benchbank

@@ -1,31 +1,35 @@
 #pragma once
-// The large question bank of the benchmarks and the small tools they time with.
-//   100 topics of 5 documents each (500 documents), QUESTIONS questions spread evenly over the
-//   documents with 4 options each, a picture of 30 KB on every 50th, a library reference on every
-//   one, and 50 programmes; programme 1 is the largest (every third question besides its share).
+// The large question bank the benchmarks run on, generated the same way every time: topics,
+// documents and their pairs, programmes, and questions with four options each, a picture of 30 KB on
+// every 50th and programme memberships.
 #include "Connection.h"
 
-#include <QList>
+#include <QByteArray>
 #include <QString>
-#include <functional>
 
 namespace benchbank {
 
-constexpr int kDocuments = 500;
-constexpr int kTopics = 100;
-constexpr int kProgrammes = 50;
+inline constexpr int kDocuments = 500;
+inline constexpr int kTopics = 100;
+inline constexpr int kProgrammes = 50;
+inline constexpr int kPictureEvery = 50;
+inline constexpr int kPictureBytes = 30 * 1024;
 
-// Whether the question belongs to the programme.
+// Programme 1 is the largest: every third question besides its own share.
 bool inProgramme(int quest, int prog);
+int documentOf(int quest, int questions);
+int topicOf(int doc);
+// A deterministic Russian text of `count` words.
+QString words(int seed, int count);
+// The deterministic bytes of a question's picture.
+QByteArray picture(int quest);
 
-// Parameters of a connection to `database` as the programs' user.
-db::ConnectParams paramsFor(const QString& database);
-
+// Fills an empty bank (all at level 0) with `questions` questions; commits as it goes.
+void generateBank(db::Connection& conn, int questions);
 // Creates the database from the bank's schema script and fills it; the connection stays attached.
 void createBank(db::Connection& conn, int questions);
 
-// Runs `f` and returns how long it took, in microseconds.
-qint64 timed(const std::function<void()>& f);
-qint64 median(QList<qint64> v);
+// Connection parameters of the programs' own account.
+db::ConnectParams paramsFor(const QString& database);
 
 } // namespace benchbank

@@ -8,6 +8,7 @@
 //   bench_studydesk [QUESTIONS]   (default 100000)
 #include "AppContext.h"
 #include "BenchBank.h"
+#include "BenchTiming.h"
 #include "DbError.h"
 #include "MessageService.h"
 #include "RowSet.h"
@@ -25,6 +26,7 @@
 #include <memory>
 
 using namespace benchbank;
+using namespace benchtiming;
 using studydesk::LearnLevels;
 using studydesk::TfmLearn;
 

@@ -10,7 +10,6 @@
 // also against that server.
 //   bench_testdesk [QUESTIONS]   (default 100000; 4 options each, a picture of 30 KB on every 50th,
 //                                 500 documents, 100 topics, 50 programmes)
-#include "BenchBank.h"
 #include "Connection.h"
 #include "DbError.h"
 #include "ScriptRunner.h"
@@ -19,6 +18,9 @@
 #include "testdesk/core/CompositionLoader.h"
 #include "testdesk/core/ProtocolWriter.h"
 #include "testdesk/core/TestDraw.h"
+
+#include "BenchBank.h"
+#include "BenchTiming.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,10 +32,10 @@
 #include <functional>
 
 using namespace testdesk;
+using namespace benchbank;
+using namespace benchtiming;
 
 namespace {
-
-using namespace benchbank;
 
 constexpr int kRepeats = 7;
 constexpr int kTestSize = 100;
@@ -84,15 +86,6 @@ void answer(QuestList& quests) {
     for (int i = 0; i < quests.size(); ++i)
         for (TAnsEl& a : quests[i].Answers)
             a.Selected = i % 7 == 0 ? a.Correct == 0 : a.Correct == 1;
-}
-
-struct Figure {
-    QList<qint64> actual, floor;
-};
-
-void report(const char* what, const Figure& f) {
-    const double a = double(median(f.actual)) / 1000.0, b = double(median(f.floor)) / 1000.0;
-    std::printf("  %-36s %9.2f ms   floor %9.2f ms   ratio %5.2f\n", what, a, b, b > 0 ? a / b : 0.0);
 }
 
 QString keyList(int count, const char* prefix) {
@@ -218,19 +211,6 @@ void protocolFloor(db::Connection& prot, const TestContext& ctx, const QuestList
     tr.commit();
 }
 
-// Times both sides of a figure, the floor first on every other repetition, so that neither side
-// always finds the caches the other has just filled.
-void measure(Figure& figure, int repetition, const std::function<void()>& actual,
-             const std::function<void()>& floor) {
-    if (repetition % 2) {
-        figure.floor << timed(floor);
-        figure.actual << timed(actual);
-    } else {
-        figure.actual << timed(actual);
-        figure.floor << timed(floor);
-    }
-}
-
 bool runSuite(const char* where, db::Connection& bank, db::Connection& prot) {
     db::Transaction& tr = bank.defaultTransaction();
     QTemporaryDir tmp;
@@ -308,8 +288,9 @@ bool runOn(const char* where, const QString& bankFile, const QString& protFile, 
     db::Connection prot(paramsFor(protFile));
     QElapsedTimer t;
     t.start();
-    createBank(bank, questions);
+    db::createDatabaseFromScript(bank, settings.bankSchemaScript);
     db::createDatabaseFromScript(prot, settings.protSchemaScript);
+    generateBank(bank, questions);
     std::printf("%s: bank of %d questions generated in %lld ms\n", where, questions,
                 static_cast<long long>(t.elapsed()));
     const bool ok = runSuite(where, bank, prot);

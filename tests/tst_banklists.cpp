@@ -421,7 +421,7 @@ class TstBankLists : public QObject {
         click(&dialog, "bSet");
         QCOMPARE(d.messages.shown.size(), 1);
         QCOMPARE(d.messages.last().caption, QStringLiteral("Внимание"));
-        QCOMPARE(d.messages.last().text, leveltext::WriteFailed);
+        QVERIFY(d.messages.last().text.startsWith(leveltext::WriteFailed + "\r\n"));
         QCOMPARE(d.messages.last().icon, MessageService::Icon::Error);
         QVERIFY(dialog.isVisible());
         QCOMPARE(d.ctx->CurLevel, 1);

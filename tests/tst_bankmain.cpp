@@ -119,8 +119,7 @@ class TstBankMain : public QObject {
         QTest::newRow("Билеты") << "nCards" << "TfmQCardSet=Комплекты билетов";
         QTest::newRow("Протоколы") << "bProt" << "TfmProtList=Протоколы";
         QTest::newRow("Уровень доступа") << "nSetDBLevel" << "TfmSetDBLevel=Уровень доступа к БД";
-        for (const char* waiting : {"nProg", "nQuest", "nQuestProg", "nProgQuest", "bProgCopy", "bDoc",
-                                    "N12", "N13", "N17", "N14"})
+        for (const char* waiting : {"nProg", "nQuest", "nQuestProg", "nProgQuest", "bProgCopy", "bDoc"})
             QTest::newRow(waiting) << waiting << "";
     }
     void everyItemOpensItsWindowOrWaitsDisabled() {
@@ -138,6 +137,22 @@ class TstBankMain : public QObject {
         // The window is gone once it is closed.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(p.window.findChildren<QDialog*>().isEmpty());
+    }
+
+    // The package and export items ask for their file first; a cancelled dialog writes nothing.
+    void administrationItemsAskForTheirFile_data() {
+        QTest::addColumn<QString>("item");
+        for (const char* item : {"N12", "N13", "N17"})
+            QTest::newRow(item) << item;
+    }
+    void administrationItemsAskForTheirFile() {
+        QFETCH(QString, item);
+        Program p(m_dbs, QStringLiteral("bank.fdb"));
+        const QStringList before = QDir(m_dbs.dir()).entryList(QDir::Files);
+        QVERIFY(activate(&p.window, item));
+        QCOMPARE(p.messages.fileDialogs.size(), 1);
+        QVERIFY(p.opened.isEmpty());
+        QCOMPARE(QDir(m_dbs.dir()).entryList(QDir::Files), before);
     }
 
     void itemsCheckTheDatabaseTheyNeedFirst_data() {

@@ -1,5 +1,7 @@
 #include "bankcraft/core/Tdm.h"
 
+#include "bankcraft/core/AccessLevel.h"
+
 #include "AppContext.h"
 #include "DbError.h"
 #include "MessageService.h"
@@ -281,18 +283,15 @@ bool Tdm::isEditableRow(const db::Row& row, const QString& levelField) const {
     return level.isNull() || isEditable(level.toInt());
 }
 
+void Tdm::bankReplaced() {
+    for (RowSet* list : {m_tema.get(), m_doc.get(), m_prog.get(), m_task.get(), m_qcardSet.get()})
+        if (list->isOpen())
+            list->refresh();
+    emit levelChanged(m_ctx.CurLevel);
+}
+
 void Tdm::writeCurLevel(int level) {
-    try {
-        const int written =
-            db::exec(*m_tr2, QStringLiteral("Update SYS Set Content=:Content where Param= 'CurLevel'"),
-                     {{QStringLiteral("Content"), QString::number(level)}});
-        if (written != 1)
-            throw db::Error::client(QStringLiteral("В БД нет параметра CurLevel"));
-        m_tr2->commit();
-    } catch (const db::Error&) {
-        m_tr2->rollbackQuietly();
-        throw;
-    }
+    AccessLevel::write(m_ctx.DB_BTZ(), level);
     m_ctx.CurLevel = level;
     emit levelChanged(level);
 }

@@ -81,10 +81,13 @@ class Tdm : public QObject {
     int curLevel() const;
     bool isEditable(int level) const;
     bool isEditableRow(const db::Row& row, const QString& levelField) const;
-    // Writes a new level into the bank's SYS row (IBTransaction2) and, once committed, makes it the
-    // program's level and tells every open window. A failure is rolled back and thrown as db::Error
-    // with the program's level unchanged; a bank without the row counts as a failure.
+    // Writes a new level into the bank's SYS row (in a transaction of its own) and, once committed,
+    // makes it the program's level and tells every open window. A failure is rolled back and thrown
+    // as db::Error with the program's level unchanged; a bank without the row counts as a failure.
     void writeCurLevel(int level);
+    // After a received update package: the open shared lists are read again and every open window
+    // learns the level the bank now has.
+    void bankReplaced();
 
     // The text dialog's shared result (the question editor's longer texts).
     QString TextIn;

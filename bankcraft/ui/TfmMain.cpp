@@ -1,5 +1,7 @@
 #include "bankcraft/ui/TfmMain.h"
 
+#include "bankcraft/ui/AdminMenu.h"
+
 #include "AppContext.h"
 #include "ConnectDB.h"
 #include "MessageService.h"
@@ -175,6 +177,15 @@ void TfmMain::registerWindows() {
     setAction(QStringLiteral("bProt"), Needs::Prot,
               [this, &ctx] { protocols::TfmProtList::showList(ctx, this, m_runner); });
     setAction(QStringLiteral("N18"), Needs::Bank, [this] { showLevel(); });
+    // The administration actions connect the bank and ask for their files themselves.
+    setAction(QStringLiteral("N12"), Needs::Nothing, [this, &ctx] { runPrepareUpdate(ctx, this); });
+    setAction(QStringLiteral("N13"), Needs::Nothing, [this, &ctx] {
+        runReceiveUpdate(ctx, this, m_runner);
+        m_dm.bankReplaced();
+    });
+    setAction(QStringLiteral("N17"), Needs::Nothing, [this, &ctx] { runExportAll(ctx, this); });
+    setAction(QStringLiteral("N14"), Needs::Nothing,
+              [this, &ctx] { runExportByProgrammes(ctx, this, m_runner); });
     setWindow(QStringLiteral("nSetDBLevel"), Needs::Bank, [this] { return new TfmSetDBLevel(m_dm, this); });
 }
 

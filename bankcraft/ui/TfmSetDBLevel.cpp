@@ -57,29 +57,8 @@ bool TfmSetDBLevel::event(QEvent* event) {
 }
 
 void TfmSetDBLevel::setClicked() {
-    MessageService& messages = m_dm.messages();
-    const QString attention = QStringLiteral("Внимание");
-    const LevelEntry entry = parseLevelEntry(m_edSetLevel->text());
-    switch (entry.kind) {
-    case LevelEntry::Kind::Empty:
-        return;
-    case LevelEntry::Kind::NotInteger:
-        messages.information(attention, leveltext::NotInteger);
-        return;
-    case LevelEntry::Kind::Negative:
-        messages.information(attention, leveltext::Negative);
-        return;
-    case LevelEntry::Kind::Valid:
-        break;
-    }
-    try {
-        m_dm.writeCurLevel(entry.level);
-    } catch (const db::Error&) {
-        messages.error(attention, leveltext::WriteFailed);
-        return;
-    }
-    messages.information(attention, leveltext::Set);
-    accept();
+    if (AccessLevel::set(m_dm.app(), m_edSetLevel->text(), [this](int level) { m_dm.writeCurLevel(level); }))
+        accept();
 }
 
 } // namespace bankcraft

@@ -44,6 +44,10 @@ QByteArray Connection::buildDpb(bool forCreate, int pageSize) const {
         addString(dpb, isc_dpb_sql_role_name, m_params.role.toUtf8());
     if (m_params.connectTimeout > 0)
         addInt(dpb, isc_dpb_connect_timeout, m_params.connectTimeout);
+    if (m_params.forcedWrites)
+        addInt(dpb, isc_dpb_force_write, *m_params.forcedWrites ? 1 : 0);
+    if (m_params.pageBuffers > 0)
+        addInt(dpb, isc_dpb_num_buffers, m_params.pageBuffers);
     if (forCreate) {
         addString(dpb, isc_dpb_set_db_charset, QByteArrayLiteral("WIN1251"));
         addInt(dpb, isc_dpb_page_size, pageSize);

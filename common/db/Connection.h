@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace db {
 
@@ -17,6 +18,11 @@ struct ConnectParams {
     QString role;
     // Seconds to wait for a server to answer an attach; 0 waits as long as the network does.
     int connectTimeout = 0;
+    // Switches the database's forced (synchronous) writes on or off when attaching or creating; the
+    // owner's choice is kept in the file. Unset leaves the file's setting alone.
+    std::optional<bool> forcedWrites;
+    // Page buffers of this attachment; 0 leaves the engine's default.
+    int pageBuffers = 0;
 };
 
 // One database attachment with its default transaction (read_committed, rec_version, nowait).

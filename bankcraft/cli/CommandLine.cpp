@@ -1,0 +1,161 @@
+#include "bankcraft/cli/CommandLine.h"
+
+#include "bankcraft/cli/ConsoleMessages.h"
+
+#include "AppContext.h"
+#include "Engine.h"
+#include "IniFile.h"
+#include "ProgramInfo.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QTextStream>
+#include <memory>
+
+namespace bankcraft::cli {
+
+namespace {
+
+const QCommandLineOption kBank(QStringLiteral("bank"), QStringLiteral("БД тестовых заданий"),
+                               QStringLiteral("CONNECTION"));
+const QCommandLineOption kForce(QStringLiteral("force"), QStringLiteral("Переписать существующий файл"));
+const QCommandLineOption kHelp({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Справка"));
+
+QString optionName(const QString& argument) {
+    if (!argument.startsWith(QLatin1String("--")))
+        return {};
+    return argument.mid(2).section(u'=', 0, 0);
+}
+
+void addOptions(QCommandLineParser& parser) {
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    parser.addOption(kBank);
+    parser.addOption(kForce);
+    parser.addOption(kHelp);
+    for (const Action& a : actions()) {
+        parser.addOption(QCommandLineOption(a.name, a.description, a.valueName));
+        for (const QCommandLineOption& o : a.options)
+            parser.addOption(o);
+    }
+}
+
+QString usage() {
+    QString text = QStringLiteral("Использование: bankcraft ДЕЙСТВИЕ [--bank CONNECTION] [--force]\n"
+                                  "Без действия открывается окно программы.\n\nДействия:\n");
+    for (const Action& a : actions()) {
+        QString line = QStringLiteral("  --") + a.name + u' ' + a.valueName;
+        for (const QString& arg : a.arguments)
+            line += u' ' + arg;
+        for (const QCommandLineOption& o : a.options)
+            line += QStringLiteral(" [--") + o.names().constFirst() +
+                    (o.valueName().isEmpty() ? QString() : u' ' + o.valueName()) + u']';
+        text += line + QStringLiteral("\n      ") + a.description + u'\n';
+    }
+    text += QStringLiteral(
+        "\nПараметры:\n"
+        "  --bank CONNECTION  БД тестовых заданий (по умолчанию Base/ZELV_BTZ.demo в рабочей папке)\n"
+        "  --force            переписать существующий файл\n");
+    return text;
+}
+
+// The one action the arguments name, with nothing that belongs to another; an error text otherwise.
+const Action* chosenAction(const QCommandLineParser& parser, QString* error) {
+    const Action* chosen = nullptr;
+    for (const Action& a : actions()) {
+        if (!parser.isSet(a.name))
+            continue;
+        if (chosen) {
+            *error = QStringLiteral("Укажите одно действие: --%1 или --%2").arg(chosen->name, a.name);
+            return nullptr;
+        }
+        chosen = &a;
+    }
+    if (!chosen) {
+        *error = QStringLiteral("Не указано действие");
+        return nullptr;
+    }
+    for (const Action& a : actions())
+        for (const QCommandLineOption& o : a.options)
+            if (&a != chosen && parser.isSet(o.names().constFirst()) &&
+                !std::any_of(chosen->options.cbegin(), chosen->options.cend(),
+                             [&](const QCommandLineOption& own) { return own.names() == o.names(); })) {
+                *error = QStringLiteral("Параметр --%1 не относится к действию --%2")
+                             .arg(o.names().constFirst(), chosen->name);
+                return nullptr;
+            }
+    if (parser.positionalArguments().size() != chosen->arguments.size()) {
+        *error = QStringLiteral("Действие --%1 ожидает: %2")
+                     .arg(chosen->name, (QStringList{chosen->valueName} + chosen->arguments).join(u' '));
+        return nullptr;
+    }
+    return chosen;
+}
+
+std::unique_ptr<QCoreApplication> application(int& argc, char* argv[], bool fonts) {
+    if (!fonts)
+        return std::make_unique<QCoreApplication>(argc, argv);
+    // Laying a report out needs fonts, which the offscreen platform provides without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+} // namespace
+
+bool isCommandLine(const QStringList& arguments) {
+    QStringList names = kBank.names() + kForce.names() + kHelp.names();
+    for (const Action& a : actions()) {
+        names << a.name;
+        for (const QCommandLineOption& o : a.options)
+            names << o.names();
+    }
+    for (const QString& arg : arguments.mid(1))
+        if (names.contains(optionName(arg)))
+            return true;
+    return false;
+}
+
+int run(int& argc, char* argv[]) {
+    // The same engine set-up as the windows: two runs, or a run beside an open program, can read one
+    // local bank at the same time.
+    db::configureEngine();
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    addOptions(parser);
+    QTextStream err(stderr);
+    if (!parser.parse(arguments)) {
+        err << parser.errorText() << Qt::endl << usage();
+        return 1;
+    }
+    if (parser.isSet(kHelp)) {
+        QTextStream(stdout) << usage();
+        return 0;
+    }
+    QString error;
+    const Action* action = chosenAction(parser, &error);
+    if (!action) {
+        err << error << Qt::endl << usage();
+        return 1;
+    }
+    const bool fonts = std::any_of(action->fontOptions.cbegin(), action->fontOptions.cend(),
+                                   [&](const QString& o) { return parser.isSet(o); });
+    const std::unique_ptr<QCoreApplication> app = application(argc, argv, fonts);
+
+    ConsoleMessages messages(err, false);
+    const QString ini = programinfo::iniFileFor(QCoreApplication::applicationFilePath());
+    AppContext ctx(ProgramKind::Bankcraft, QDir::currentPath(), qEnvironmentVariable("TMP"), ini, &messages,
+                   IniFile::userCopyFor(ini));
+    if (parser.isSet(kBank))
+        ctx.DB_BTZ().setDatabaseName(parser.value(kBank));
+    Invocation invocation{
+        ctx, parser,  parser.value(action->name), parser.positionalArguments(), parser.isSet(kForce),
+        err, messages};
+    const bool done = action->run(invocation);
+    ctx.DB_BTZ().close();
+    return done ? 0 : 1;
+}
+
+} // namespace bankcraft::cli
