@@ -217,6 +217,52 @@ class TestReceipt : public QObject {
         QCOMPARE(bankfx::content(*b, {"DOC"})["DOC"].size(), 2);
     }
 
+    // Question numbers are unique in their place, so a package that renumbers questions or gives a
+    // deleted question's number to a new one is merged without two questions ever holding one number.
+    void renumberedQuestionsArrive_data() {
+        QTest::addColumn<QStringList>("packageChange");
+        QTest::newRow("two numbers swapped")
+            << QStringList{"update QUEST set QuestCode = 100 where SysQuestCode = 1",
+                           "update QUEST set QuestCode = 1 where SysQuestCode = 4",
+                           "update QUEST set QuestCode = 4 where SysQuestCode = 1"};
+        // The bank's question 2 (7.8.9, number 5) is gone from the package; its place and number go to a
+        // new question whose key (1, level 2) comes before the deleted question's (2, level 0).
+        QTest::newRow("deleted question's number taken by a new one")
+            << QStringList{"insert into QUEST (SysQuestCode, SysQuestLevel, TemaCode, TemaLevel, DocCode, "
+                           "DocLevel, RazdCode, GlavaCode, ParaCode, QuestCode, QuestText) values (1, 2, 1, 0, "
+                           "1, 0, 7, 8, 9, 5, 'Новый вопрос с номером 5?')"};
+    }
+    void renumberedQuestionsArrive() {
+        QFETCH(QStringList, packageChange);
+        const QString file = copyOf("package.fdb");
+        {
+            auto writer = packageWriter(file);
+            for (const QString& sql : packageChange)
+                db::exec(writer->defaultTransaction(), sql);
+            writer->defaultTransaction().commit();
+        }
+        auto b = bank();
+        NoProgress progress;
+        PackageReceipt(file, m_settings).receive(*b, progress);
+        auto package = packageWriter(file);
+        const QStringList numbers{"SYSQUESTCODE", "SYSQUESTLEVEL", "TEMACODE", "DOCCODE", "QUESTCODE"};
+        const auto numbered = [&](db::Connection& conn) {
+            QStringList out;
+            const QStringList lines = bankfx::content(conn, {"QUEST"}).value("QUEST");
+            for (const QString& line : lines) {
+                QStringList kept;
+                for (const QString& field : line.split('|'))
+                    if (numbers.contains(field.section('=', 0, 0)))
+                        kept << field;
+                out << kept.join('|');
+            }
+            return out;
+        };
+        const QStringList expected = numbered(*package);
+        QCOMPARE(numbered(*b), expected);
+        QVERIFY(!expected.isEmpty());
+    }
+
     void packageLevelMustBeALevel_data() {
         QTest::addColumn<QString>("content");
         QTest::newRow("no row") << QString();

@@ -80,21 +80,24 @@ const QString kTC = QStringLiteral("TEMACODE"), kTL = QStringLiteral("TEMALEVEL"
 const QString kDC = QStringLiteral("DOCCODE"), kDL = QStringLiteral("DOCLEVEL");
 const QString kQC = QStringLiteral("SYSQUESTCODE"), kQL = QStringLiteral("SYSQUESTLEVEL");
 
-const MergeTable kTema{QStringLiteral("TEMA"), {kTC, kTL}, {QStringLiteral("TEMANAME")}, {}};
+const MergeTable kTema{QStringLiteral("TEMA"), {kTC, kTL}, {QStringLiteral("TEMANAME")}, {}, {}};
 const MergeTable kDoc{
-    QStringLiteral("DOC"), {kDC, kDL}, {QStringLiteral("DOCNAME"), QStringLiteral("DOCFILE")}, {}};
+    QStringLiteral("DOC"), {kDC, kDL}, {QStringLiteral("DOCNAME"), QStringLiteral("DOCFILE")}, {}, {}};
 // An existing pair has nothing to update.
-const MergeTable kTemaDoc{QStringLiteral("TEMADOC"), {kTC, kTL, kDC, kDL}, {}, {}};
+const MergeTable kTemaDoc{QStringLiteral("TEMADOC"), {kTC, kTL, kDC, kDL}, {}, {}, {}};
 const MergeTable kQuest{QStringLiteral("QUEST"),
                         {kQC, kQL},
                         {kTC, kTL, kDC, kDL, QStringLiteral("RAZDCODE"), QStringLiteral("GLAVACODE"),
                          QStringLiteral("PARACODE"), QStringLiteral("QUESTCODE"), QStringLiteral("QUESTTEXT"),
                          QStringLiteral("HELPFILE"), QStringLiteral("PICTFILE"),
                          QStringLiteral("PICTCOMMENT"), QStringLiteral("PICTBODY")},
-                        [](db::Row& r) { dropPictureWithoutFile(r); }};
+                        [](db::Row& r) { dropPictureWithoutFile(r); },
+                        {kTC, kDC, QStringLiteral("RAZDCODE"), QStringLiteral("GLAVACODE"),
+                         QStringLiteral("PARACODE"), QStringLiteral("QUESTCODE")}};
 const MergeTable kAnswer{QStringLiteral("ANSWER"),
                          {kQC, kQL, QStringLiteral("ANSCODE")},
                          {QStringLiteral("ANSTEXT"), QStringLiteral("CORRECT")},
+                         {},
                          {}};
 
 } // namespace

@@ -94,12 +94,54 @@ bool sameValues(const db::Row& a, const db::Row& b, int from) {
     return true;
 }
 
+bool sameColumns(const db::Row& a, const db::Row& b, const QStringList& columns) {
+    for (const QString& c : columns)
+        if (a.value(c) != b.value(c))
+            return false;
+    return true;
+}
+
+// Clears the way for the merge of a table with unique columns: a bank row the package lacks is
+// deleted now, and a row whose unique columns change gets a temporary value below every value in
+// use, so that no row the merge inserts or updates can meet a value that is about to go.
+void clearUniqueValues(db::Transaction& package, db::Transaction& bankRead, db::Transaction& bankWrite,
+                       const MergeTable& table, const MergeSql& sql) {
+    const QString park = table.unique.last();
+    const QVariant lowest = db::scalar(
+        bankWrite, QStringLiteral("Select min(%1) from %2").arg(park, table.table));
+    qint64 next = std::min<qint64>(lowest.isNull() ? 0 : lowest.toLongLong(), 0) - 1;
+    const QString where = joined(table.keys, QStringLiteral("%N= :%N"), QStringLiteral(" AND "));
+    db::Statement move(bankWrite, QStringLiteral("Update %1 set %2= :Parked where %3").arg(table.table, park, where));
+    db::Statement remove(bankWrite, sql.remove);
+    Side pkg(package, sql.select, table, QStringLiteral("пакета"), table.adjust);
+    Side bank(bankRead, sql.select, table, QStringLiteral("БД"));
+    while (!bank.atEnd()) {
+        if (pkg.atEnd() || bank.key() < pkg.key()) {
+            bindColumns(remove, table.keys, bank.row());
+            remove.execute();
+            bank.advance();
+        } else if (pkg.key() < bank.key()) {
+            pkg.advance();
+        } else {
+            if (!sameColumns(pkg.row(), bank.row(), table.unique)) {
+                bindColumns(move, table.keys, bank.row());
+                move.bind(QStringLiteral("Parked"), next--);
+                move.execute();
+            }
+            pkg.advance();
+            bank.advance();
+        }
+    }
+}
+
 } // namespace
 
 MergeCounts mergeTable(db::Transaction& package, db::Transaction& bankRead, db::Transaction& bankWrite,
                        const MergeTable& table) {
     const MergeSql sql(table);
     const QStringList all = table.keys + table.values;
+    if (!table.unique.isEmpty())
+        clearUniqueValues(package, bankRead, bankWrite, table, sql);
     Side pkg(package, sql.select, table, QStringLiteral("пакета"), table.adjust);
     Side bank(bankRead, sql.select, table, QStringLiteral("БД"));
     db::Statement insert(bankWrite, sql.insert);
@@ -117,6 +159,7 @@ MergeCounts mergeTable(db::Transaction& package, db::Transaction& bankRead, db::
             ++counts.inserted;
             pkg.advance();
         } else if (pkg.atEnd() || bank.key() < pkg.key()) {
+            // Already gone when the table has unique columns; deleting again changes nothing.
             bindColumns(remove, table.keys, bank.row());
             remove.execute();
             ++counts.deleted;

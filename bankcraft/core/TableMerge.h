@@ -19,6 +19,10 @@ struct MergeTable {
     QStringList values;
     // Sees each package row before it is compared and written.
     std::function<void(db::Row& row)> adjust;
+    // Value columns that together are unique in the table (a question's number in its place). A row
+    // whose unique columns change is first moved aside, so that renumbered or swapped rows never meet
+    // on the way; the last of these columns takes the temporary value.
+    QStringList unique;
 };
 
 struct MergeCounts {
