@@ -3,6 +3,7 @@
 // of a taken number, the import as "Внести в БД" runs it, the command line, and mutated texts.
 #include "RecordingMessages.h"
 #include "TestDatabases.h"
+#include "tst_parsed_questions.h"
 
 #include "AppContext.h"
 #include "Cp1251.h"
@@ -22,18 +23,7 @@ using namespace bankcraft;
 
 namespace {
 
-// The parsed questions in one line each: "2|1|4 [question] 1[right option] 0[wrong option]".
-QString describe(const ParsedQuestions& questions) {
-    QStringList out;
-    for (const ParsedQuestion& q : questions) {
-        QString s =
-            QStringLiteral("%1|%2|%3 [%4]").arg(q.razdCode).arg(q.glavaCode).arg(q.paraCode).arg(q.text);
-        for (const ParsedAnswer& a : q.answers)
-            s += QStringLiteral(" %1[%2]").arg(a.correct).arg(a.text);
-        out << s;
-    }
-    return out.join(QStringLiteral("; "));
-}
+using importfx::describe;
 
 // A block of one question and its options ("1:text" right, "0:text" wrong), line by line.
 QString block(const QString& header, const QString& question, const QStringList& options = {}) {
@@ -96,6 +86,7 @@ class TestImport : public QObject {
     void importOutcomes();
     void commandLine_data();
     void commandLine();
+    void mutatedTextsStoreEveryBlockOrNothing_data();
     void mutatedTextsStoreEveryBlockOrNothing();
 
   private:
@@ -606,17 +597,37 @@ void TestImport::commandLine() {
     }
 }
 
-// Valid texts mutated at random, a few hundred times with a fixed seed: the import never crashes,
-// and after each one the bank holds either every question and option the text gives or nothing new.
+// Valid texts of each format mutated at random, a few hundred times with a fixed seed: the import
+// never crashes, and after each one the bank holds either every question and option the text gives
+// or nothing new.
+void TestImport::mutatedTextsStoreEveryBlockOrNothing_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("valid");
+    QTest::addColumn<QStringList>("tokens");
+    QTest::addColumn<QString>("chars");
+    QTest::newRow("own") << int(ImportFormat::Own)
+                         << block("1|1|1", "Что?", {"1:Да", "0:Нет"}) + u'\n' + block("2 | 1 | 3", "Кто?\n\nон") +
+                                block("1|1|1", "Где?", {"0:там", "1:здесь", "0:нигде"})
+                         << QStringList{"/*", "*/", "/-", "-/", "0", "1", "2", "1|2|3", "1|2", "", "  ", "\t", "текст", "/ *"}
+                         << QStringLiteral("/*-|01 \r\nяx");
+    QTest::newRow("gift") << int(ImportFormat::Gift)
+                          << QStringLiteral("// тема\n::Q1:: Что? {=Да ~Нет#нет}\n\nКто\nон? {\n~%50%я\n~%50%ты\n~мы\n}\n\n"
+                                            "Где {=здесь ~там} сейчас?\n")
+                          << QStringList{"{", "}", "{}", "{T}", "=", "~", "::t::", "//", "$CATEGORY: x", "", "#", "%50%", "->", "текст"}
+                          << QStringLiteral("{}=~#%:\\ \r\nяx");
+    QTest::newRow("aiken") << int(ImportFormat::Aiken)
+                           << QStringLiteral("Что?\nA. Да\nB) Нет\nANSWER: A\n\nКто\nон?\nA) я\nB) ты\nANSWER: B\n")
+                           << QStringList{"A. x", "B) y", "ANSWER: A", "ANSWER: C", "ANSWER:", "", "текст", "A."}
+                           << QStringLiteral("AB.) :\r\nяx");
+}
+
 void TestImport::mutatedTextsStoreEveryBlockOrNothing() {
+    QFETCH(int, format);
+    QFETCH(QString, valid);
+    QFETCH(QStringList, tokens);
+    QFETCH(QString, chars);
     TestDatabases dbs;
     auto bank = copyBank(dbs, QStringLiteral("pair.fdb"), QStringLiteral("bank.fdb"));
-    const QString valid = block("1|1|1", "Что?", {"1:Да", "0:Нет"}) + u'\n' +
-                          block("2 | 1 | 3", "Кто?\n\nон") +
-                          block("1|1|1", "Где?", {"0:там", "1:здесь", "0:нигде"});
-    const QStringList tokens{"/*",    "*/",  "/-", "-/", "0",  "1",     "2",
-                             "1|2|3", "1|2", "",   "  ", "\t", "текст", "/ *"};
-    const QString chars = QStringLiteral("/*-|01 \r\nяx");
     QRandomGenerator rng(20120612);
     QSet<int> seen;
 
@@ -657,13 +668,13 @@ void TestImport::mutatedTextsStoreEveryBlockOrNothing() {
         const int questsBefore = count(*bank, QStringLiteral("select count(*) from QUEST"));
         const int answersBefore = count(*bank, QStringLiteral("select count(*) from ANSWER"));
 
-        const ImportOutcome out = importQuestionText(*bank, kTarget, text);
+        const ImportOutcome out = importQuestionText(*bank, kTarget, text, ImportFormat(format));
         seen.insert(int(out.kind));
 
         int questions = 0;
         int answers = 0;
         if (out.ok()) {
-            const ParsedQuestions parsed = TextImportParser().parse(text).questions;
+            const ParsedQuestions parsed = parseImportText(text, ImportFormat(format)).questions;
             questions = int(parsed.size());
             for (const ParsedQuestion& q : parsed)
                 answers += int(q.answers.size());

@@ -2,7 +2,6 @@
 
 #include "bankcraft/core/ImportText.h"
 #include "bankcraft/core/ImportWriter.h"
-#include "bankcraft/core/TextImportParser.h"
 
 #include "DbError.h"
 
@@ -33,6 +32,11 @@ bool importTextIsLoaded(const QString& text) {
 }
 
 ImportOutcome importQuestionText(db::Connection& bank, const ImportTarget& target, const QString& text) {
+    return importQuestionText(bank, target, text, ImportFormat::Own);
+}
+
+ImportOutcome importQuestionText(db::Connection& bank, const ImportTarget& target, const QString& text,
+                                 ImportFormat format, const QuestionPlace& place) {
     ImportOutcome out;
     if (!importTextIsLoaded(text)) {
         out.kind = ImportOutcome::Kind::NoText;
@@ -42,7 +46,7 @@ ImportOutcome importQuestionText(db::Connection& bank, const ImportTarget& targe
     }
     // The whole text is parsed before the database is touched: a faulty text costs no transaction and
     // no generator value, and its first error is what the user sees.
-    const ParseResult parsed = TextImportParser().parse(text);
+    const ParseResult parsed = parseImportText(text, format, place);
     if (!parsed.ok()) {
         out.kind = ImportOutcome::Kind::ParseFailed;
         out.caption = kParseCaption;

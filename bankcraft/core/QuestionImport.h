@@ -1,5 +1,6 @@
 #pragma once
 #include "bankcraft/core/ImportBlocks.h"
+#include "bankcraft/core/ImportFormat.h"
 
 #include "MessageService.h"
 
@@ -39,5 +40,8 @@ bool importTextIsLoaded(const QString& text);
 // in its panel after a parse error (offsets are positions in `text` as given) and re-reads its lists
 // after every kind but NoText.
 ImportOutcome importQuestionText(db::Connection& bank, const ImportTarget& target, const QString& text);
+// The same for a text in the given format; GIFT and Aiken questions all go to `place`.
+ImportOutcome importQuestionText(db::Connection& bank, const ImportTarget& target, const QString& text,
+                                 ImportFormat format, const QuestionPlace& place = {});
 
 } // namespace bankcraft
