@@ -1,6 +1,7 @@
 // The designer's command line: one action per run, its arguments checked before the bank is touched,
 // files replaced only with --force, Russian messages and progress on stderr, exit 0 or 1, and no
 // window or display needed.
+#include "Cp1251.h"
 #include "TestDatabases.h"
 #include "tst_admin_fixture.h"
 #include "tst_cli_runner.h"
@@ -26,13 +27,31 @@ class TestBankcraftCli : public QObject {
     }
 
   private slots:
-    void initTestCase() { bankfx::smallBank(m_dbs.createBank("template.fdb")->defaultTransaction()); }
+    void initTestCase() {
+        const auto bank = m_dbs.createBank("template.fdb");
+        db::Transaction& tr = bank->defaultTransaction();
+        bankfx::smallBank(tr);
+        // For the import: a second topic with code 1, and a document linked to no topic.
+        bankfx::topic(tr, 1, 1, "Охрана труда");
+        bankfx::document(tr, 2, 0, "ПОТ", "POT\\Index.htm");
+        tr.commit();
+    }
     void init() {
         static int n = 0;
         m_work = m_dbs.path(QStringLiteral("run%1").arg(++n));
         QVERIFY(QDir().mkpath(m_work + "/Base"));
         m_bank = m_work + "/Base/ZELV_BTZ.demo";
         QVERIFY(QFile::copy(m_dbs.path("template.fdb"), m_bank));
+        // Import texts as a word processor saves them: Windows-1251, CR LF. The faulty one has a good
+        // block before its error, so nothing of that block may stay.
+        const auto write = [&](const QString& name, const QString& text) {
+            QFile f(m_work + u'/' + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(cp1251::fromUnicode(QString(text).replace("\n", "\r\n")));
+        };
+        write("q.txt", "/*\n2 | 1 | 4\n/-\nЧто проверяют\nперед работой?\n-/\n1\n/-\nИнструмент\n-/\n"
+                       "0\n/-\nНичего\n-/\n*/\n\n/*\n1|2|3\n/-\nВторой вопрос\n-/\n*/\n");
+        write("bad.txt", "/*\n1|1|1\n/-\nЁж\n-/\n*/\n/*\n1|1|2\nУж\n");
     }
 
     // Runs that are refused: the reason on stderr, exit 1, the bank and the files as they were.
@@ -61,6 +80,28 @@ class TestBankcraftCli : public QObject {
             << QStringList{"--set-level", "-1"} << "Уровень доступа не может быть меньше нуля";
         QTest::newRow("no such package")
             << QStringList{"--receive-update", "absent.fdb"} << "Выбран несуществующий файл";
+        const QStringList import{"--import", "q.txt", "--tema", "1:0", "--doc", "1"};
+        QTest::newRow("import: no such file")
+            << QStringList{"--import", "absent.txt", "--tema", "1:0", "--doc", "1"}
+            << "Не удалось открыть файл \"absent.txt\"";
+        QTest::newRow("import: no --doc")
+            << QStringList{"--import", "q.txt", "--tema", "1:0"} << "Не указан параметр --doc";
+        QTest::newRow("import: unknown topic")
+            << QStringList{"--import", "q.txt", "--tema", "9", "--doc", "1"} << "Тема с кодом 9 не найдена";
+        QTest::newRow("import: code of two topics")
+            << QStringList{"--import", "q.txt", "--tema", "1", "--doc", "1"}
+            << "Кодом 1 обозначено несколько тем (уровни 0, 1); укажите уровень: --tema 1:УРОВЕНЬ";
+        QTest::newRow("import: topic without the document")
+            << QStringList{"--import", "q.txt", "--tema", "1:1", "--doc", "1"}
+            << "Документ с кодом 1 (уровень 0) не связан с темой с кодом 1 (уровень 1)";
+        QTest::newRow("import: document of no topic")
+            << QStringList{"--import", "q.txt", "--tema", "1:0", "--doc", "2"}
+            << "Документ с кодом 2 (уровень 0) не связан с темой с кодом 1 (уровень 0)";
+        QTest::newRow("import: faulty text after a good block")
+            << QStringList{"--import", "bad.txt", "--tema", "1:0", "--doc", "1"}
+            << "Ошибка разбора документа\nНе могу найти начало текста вопроса\nСтрока 9";
+        QTest::newRow("import: with another action")
+            << import + QStringList{"--set-level", "3"} << "Укажите одно действие: --set-level или --import";
         QTest::newRow("no such bank")
             << QStringList{"--export", "a.fdb", "--bank", "nowhere.fdb"} << "получено сообщение об ошибке";
     }
@@ -106,12 +147,48 @@ class TestBankcraftCli : public QObject {
         QCOMPARE(bankfx::content(copy, {"PROGRAMM"})["PROGRAMM"].size(), 1);
     }
 
+    // The import stores the text into the pair at the bank's current level, numbering each group on.
+    void importStoresTheText() {
+        const CliRun run = runBankcraft({"--import", "q.txt", "--tema", "1:0", "--doc=1"}, m_work);
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QCOMPARE(run.err, QString("В БД успешно внесено 2 вопросов.\n"));
+
+        db::Connection bank(TestDatabases::params(m_bank));
+        db::Transaction tr(bank);
+        QStringList quest;
+        for (const db::Row& q :
+             db::query(tr, "select * from QUEST where SysQuestLevel = 2 order by RazdCode desc"))
+            quest << QString("%1:%2/%3:%4 %5|%6|%7 №%8 %9")
+                         .arg(q.integer("TemaCode"))
+                         .arg(q.integer("TemaLevel"))
+                         .arg(q.integer("DocCode"))
+                         .arg(q.integer("DocLevel"))
+                         .arg(q.integer("RazdCode"))
+                         .arg(q.integer("GlavaCode"))
+                         .arg(q.integer("ParaCode"))
+                         .arg(q.integer("QuestCode"))
+                         .arg(q.text("QuestText"));
+        QCOMPARE(quest, (QStringList{"1:0/1:0 2|1|4 №1 Что проверяют\r\nперед работой?",
+                                     "1:0/1:0 1|2|3 №5 Второй вопрос"}));
+        QStringList answers;
+        for (const db::Row& a :
+             db::query(tr, "select a.AnsCode, a.Correct, a.AnsText from ANSWER a join QUEST q "
+                           "on q.SysQuestCode = a.SysQuestCode and q.SysQuestLevel = "
+                           "a.SysQuestLevel where a.SysQuestLevel = 2 order by a.AnsCode"))
+            answers << QString("%1 %2 %3")
+                           .arg(a.integer("AnsCode"))
+                           .arg(a.integer("Correct"))
+                           .arg(a.text("AnsText"));
+        tr.commit();
+        QCOMPARE(answers, (QStringList{"1 1 Инструмент", "2 0 Ничего"}));
+    }
+
     void helpListsTheActions() {
         const CliRun run = runBankcraft({"--help"}, m_work);
         QCOMPARE(run.code, 0);
-        for (const char* action :
-             {"--prepare-update FILE", "--receive-update FILE [--report FILE.pdf]", "--export FILE",
-              "--export-programmes CODES FILE [--all-questions]", "--set-level N"})
+        for (const char* action : {"--prepare-update FILE", "--receive-update FILE [--report FILE.pdf]",
+                                   "--export FILE", "--export-programmes CODES FILE [--all-questions]",
+                                   "--set-level N", "--import FILE --tema CODE[:LEVEL] --doc CODE[:LEVEL]"})
             QVERIFY2(run.out.contains(action), qPrintable(run.out));
     }
 };

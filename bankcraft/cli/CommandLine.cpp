@@ -29,6 +29,16 @@ QString optionName(const QString& argument) {
     return argument.mid(2).section(u'=', 0, 0);
 }
 
+// The options that belong to an action besides its own value: the required ones, then the others.
+QList<QCommandLineOption> optionsOf(const Action& a) {
+    return a.required + a.options;
+}
+
+QString optionText(const QCommandLineOption& o) {
+    return QStringLiteral("--") + o.names().constFirst() +
+           (o.valueName().isEmpty() ? QString() : u' ' + o.valueName());
+}
+
 void addOptions(QCommandLineParser& parser) {
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
     parser.addOption(kBank);
@@ -36,7 +46,7 @@ void addOptions(QCommandLineParser& parser) {
     parser.addOption(kHelp);
     for (const Action& a : actions()) {
         parser.addOption(QCommandLineOption(a.name, a.description, a.valueName));
-        for (const QCommandLineOption& o : a.options)
+        for (const QCommandLineOption& o : optionsOf(a))
             parser.addOption(o);
     }
 }
@@ -48,9 +58,10 @@ QString usage() {
         QString line = QStringLiteral("  --") + a.name + u' ' + a.valueName;
         for (const QString& arg : a.arguments)
             line += u' ' + arg;
+        for (const QCommandLineOption& o : a.required)
+            line += u' ' + optionText(o);
         for (const QCommandLineOption& o : a.options)
-            line += QStringLiteral(" [--") + o.names().constFirst() +
-                    (o.valueName().isEmpty() ? QString() : u' ' + o.valueName()) + u']';
+            line += QStringLiteral(" [") + optionText(o) + u']';
         text += line + QStringLiteral("\n      ") + a.description + u'\n';
     }
     text += QStringLiteral(
@@ -76,15 +87,21 @@ const Action* chosenAction(const QCommandLineParser& parser, QString* error) {
         *error = QStringLiteral("Не указано действие");
         return nullptr;
     }
+    const QList<QCommandLineOption> own = optionsOf(*chosen);
     for (const Action& a : actions())
-        for (const QCommandLineOption& o : a.options)
+        for (const QCommandLineOption& o : optionsOf(a))
             if (&a != chosen && parser.isSet(o.names().constFirst()) &&
-                !std::any_of(chosen->options.cbegin(), chosen->options.cend(),
-                             [&](const QCommandLineOption& own) { return own.names() == o.names(); })) {
+                !std::any_of(own.cbegin(), own.cend(),
+                             [&](const QCommandLineOption& mine) { return mine.names() == o.names(); })) {
                 *error = QStringLiteral("Параметр --%1 не относится к действию --%2")
                              .arg(o.names().constFirst(), chosen->name);
                 return nullptr;
             }
+    for (const QCommandLineOption& o : chosen->required)
+        if (!parser.isSet(o.names().constFirst())) {
+            *error = QStringLiteral("Не указан параметр --%1").arg(o.names().constFirst());
+            return nullptr;
+        }
     if (parser.positionalArguments().size() != chosen->arguments.size()) {
         *error = QStringLiteral("Действие --%1 ожидает: %2")
                      .arg(chosen->name, (QStringList{chosen->valueName} + chosen->arguments).join(u' '));
@@ -107,7 +124,7 @@ bool isCommandLine(const QStringList& arguments) {
     QStringList names = kBank.names() + kForce.names() + kHelp.names();
     for (const Action& a : actions()) {
         names << a.name;
-        for (const QCommandLineOption& o : a.options)
+        for (const QCommandLineOption& o : optionsOf(a))
             names << o.names();
     }
     for (const QString& arg : arguments.mid(1))

@@ -25,8 +25,8 @@ struct Invocation {
     ConsoleMessages& messages;
 };
 
-// One action: `bankcraft --name VALUE [ARGUMENTS...] [its own options] [--bank CONNECTION] [--force]`.
-// `run` says whether the action was done; the exit code follows from it.
+// One action: `bankcraft --name VALUE [ARGUMENTS...] [its required options] [its own options]
+// [--bank CONNECTION] [--force]`. `run` says whether the action was done; the exit code follows from it.
 struct Action {
     QString name;
     QString valueName;
@@ -36,6 +36,8 @@ struct Action {
     // Own options that lay a document out, which needs fonts (but never a display).
     QStringList fontOptions;
     std::function<bool(Invocation&)> run;
+    // Options the action cannot go without; the run is refused before the action when one is missing.
+    QList<QCommandLineOption> required = {};
 };
 
 // The actions, in the order the help lists them; a new action is one more entry there.

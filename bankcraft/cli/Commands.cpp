@@ -6,6 +6,7 @@
 #include "bankcraft/core/AccessLevel.h"
 #include "bankcraft/core/AdminActions.h"
 #include "bankcraft/core/BankCopy.h"
+#include "bankcraft/core/ImportCommand.h"
 #include "bankcraft/core/NewDatabase.h"
 
 #include "AppContext.h"
@@ -26,6 +27,13 @@ const QCommandLineOption kReport(QStringLiteral("report"),
                                  QStringLiteral("FILE.pdf"));
 const QCommandLineOption kAllQuestions(QStringLiteral("all-questions"),
                                        QStringLiteral("выгрузить все вопросы, а не только вопросы программ"));
+
+const QCommandLineOption kTema(QStringLiteral("tema"),
+                               QStringLiteral("тема: код и, когда кодом обозначено несколько тем, уровень"),
+                               QStringLiteral("CODE[:LEVEL]"));
+const QCommandLineOption kDoc(QStringLiteral("doc"),
+                              QStringLiteral("документ темы: код и, когда нужно, уровень"),
+                              QStringLiteral("CODE[:LEVEL]"));
 
 // An existing file is replaced only with --force; the action's own question is then answered "Да".
 bool mayReplace(Invocation& in, const QString& file, bool database) {
@@ -107,6 +115,15 @@ bool setLevel(Invocation& in) {
     return ensureConnected(in.ctx, DbKind::Bank) && AccessLevel::set(in.ctx, in.value);
 }
 
+// The same import as the editor's "Внести в БД"; the bank is the one the command line has chosen.
+bool importQuestions(Invocation& in) {
+    QStringList args{QStringLiteral("--import"), in.value};
+    for (const QCommandLineOption& o : {kTema, kDoc})
+        for (const QString& value : in.parser.values(o))
+            args << QStringLiteral("--") + o.names().constFirst() << value;
+    return runImportCommand(in.ctx, args, in.err) == 0;
+}
+
 } // namespace
 
 const QList<Action>& actions() {
@@ -146,6 +163,14 @@ const QList<Action>& actions() {
          {},
          {},
          setLevel},
+        {QStringLiteral("import"),
+         QStringLiteral("FILE"),
+         QStringLiteral("внести в БД тестовые задания из текстового файла в пару темы и документа"),
+         {},
+         {},
+         {},
+         importQuestions,
+         {kTema, kDoc}},
     };
     return list;
 }

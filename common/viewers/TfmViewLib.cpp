@@ -1,16 +1,13 @@
 #include "TfmViewLib.h"
 
 #include "AppContext.h"
-#include "FindInPageDialog.h"
 #include "LibBrowser.h"
+#include "LibToolBar.h"
 #include "LibraryRef.h"
 #include "MessageService.h"
 #include "ViewerWindow.h"
 
 #include <QStatusBar>
-#include <QStyle>
-#include <QToolBar>
-#include <QToolButton>
 #include <QUrl>
 
 namespace {
@@ -23,42 +20,18 @@ TfmViewLib::TfmViewLib(QWidget* owner) : QMainWindow(owner, Qt::Window) {
     setWindowTitle(kCaption);
     resize(870, 640);
 
-    auto* tools = addToolBar(QStringLiteral("ToolBar1"));
-    tools->setObjectName(QStringLiteral("ToolBar1"));
-    tools->setMovable(false);
-    tools->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    QStyle* st = style();
-    QToolButton* back = addButton("sbtBack", QStringLiteral("Назад"), st->standardIcon(QStyle::SP_ArrowBack));
-    QToolButton* forward =
-        addButton("sbtForward", QStringLiteral("Вперед"), st->standardIcon(QStyle::SP_ArrowForward));
-    QToolButton* search = addButton(
-        "sbtSearch", QStringLiteral("Найти на этой странице"),
-        QIcon::fromTheme(QStringLiteral("edit-find"), st->standardIcon(QStyle::SP_FileDialogContentsView)));
-    QToolButton* catalogue = addButton("sbtCatalog", QStringLiteral("Перейти к каталогу библиотеки"),
-                                       st->standardIcon(QStyle::SP_DirHomeIcon));
-    QToolButton* index = addButton("sbtIndex", QStringLiteral("Перейти к оглавлению документа"),
-                                   st->standardIcon(QStyle::SP_FileDialogToParent));
-    for (QToolButton* b : {back, forward, search, catalogue, index})
-        tools->addWidget(b);
-    back->setEnabled(false);
-    forward->setEnabled(false);
-
     m_browser = new LibBrowser(this);
     m_browser->setObjectName(QStringLiteral("wbLib"));
     setCentralWidget(m_browser);
+    m_tools = new LibToolBar(m_browser, this);
+    addToolBar(m_tools);
 
     auto* status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar1"));
     status->setSizeGripEnabled(true);
     setStatusBar(status);
 
-    connect(back, &QToolButton::clicked, m_browser, &QTextBrowser::backward);
-    connect(forward, &QToolButton::clicked, m_browser, &QTextBrowser::forward);
-    connect(m_browser, &QTextBrowser::backwardAvailable, back, &QToolButton::setEnabled);
-    connect(m_browser, &QTextBrowser::forwardAvailable, forward, &QToolButton::setEnabled);
-    connect(search, &QToolButton::clicked, this, &TfmViewLib::openFind);
-    connect(catalogue, &QToolButton::clicked, this, &TfmViewLib::goToCatalogue);
-    connect(index, &QToolButton::clicked, this, &TfmViewLib::goToDocumentIndex);
+    connect(m_tools, &LibToolBar::catalogueRequested, this, &TfmViewLib::goToCatalogue);
     connect(m_browser, &LibBrowser::statusTextChanged, status, [status](const QString& text) {
         if (text.isEmpty())
             status->clearMessage();
@@ -70,16 +43,6 @@ TfmViewLib::TfmViewLib(QWidget* owner) : QMainWindow(owner, Qt::Window) {
 
 TfmViewLib::TfmViewLib(AppContext& ctx, QWidget* owner) : TfmViewLib(owner) {
     m_ctx = &ctx;
-}
-
-QToolButton* TfmViewLib::addButton(const char* name, const QString& hint, const QIcon& icon) {
-    auto* button = new QToolButton(this);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setIcon(icon);
-    button->setText(hint);
-    button->setToolTip(hint);
-    button->setAutoRaise(true);
-    return button;
 }
 
 TfmViewLib* TfmViewLib::instance(AppContext& ctx, QWidget* owner) {
@@ -106,9 +69,11 @@ QString TfmViewLib::currentFile() const {
 }
 
 void TfmViewLib::openFind() {
-    if (!m_find)
-        m_find = new FindInPageDialog(m_browser, this);
-    ViewerWindow::bringToFront(m_find);
+    m_tools->openFind();
+}
+
+FindInPageDialog* TfmViewLib::findDialog() const {
+    return m_tools->findDialog();
 }
 
 void TfmViewLib::goToCatalogue() {
@@ -117,7 +82,7 @@ void TfmViewLib::goToCatalogue() {
 }
 
 void TfmViewLib::goToDocumentIndex() {
-    navigate(QUrl(LibraryRef::documentIndexUrl(m_browser->source().toString())));
+    m_tools->goToDocumentIndex();
 }
 
 LibOpenOptions LibOpenOptions::catalogue() {

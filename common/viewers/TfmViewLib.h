@@ -5,7 +5,7 @@
 class AppContext;
 class FindInPageDialog;
 class LibBrowser;
-class QToolButton;
+class LibToolBar;
 class QUrl;
 
 // The library browser "Библиотека": a non-modal window showing the library's HTML pages with back,
@@ -30,7 +30,7 @@ class TfmViewLib : public QMainWindow {
     QString currentFile() const;
     LibBrowser* browser() const { return m_browser; }
     // The find dialog once "Найти на этой странице" has opened it; null before.
-    FindInPageDialog* findDialog() const { return m_find; }
+    FindInPageDialog* findDialog() const;
 
     // The actions of the tool bar.
     void openFind();
@@ -38,11 +38,9 @@ class TfmViewLib : public QMainWindow {
     void goToDocumentIndex();
 
   private:
-    QToolButton* addButton(const char* name, const QString& hint, const QIcon& icon);
-
     AppContext* m_ctx = nullptr;
     LibBrowser* m_browser;
-    FindInPageDialog* m_find = nullptr;
+    LibToolBar* m_tools;
 };
 
 // How a caller opens the library; the defaults are those of a question's reference.

@@ -39,13 +39,7 @@ TfmViewPict::TfmViewPict(QWidget* owner) : QWidget(owner, Qt::Window) {
     tools->setObjectName(QStringLiteral("ToolBar1"));
     auto addButton = [this, tools](const char* name, const QString& hint, const QIcon& icon,
                                    const QKeySequence& keys, void (TfmViewPict::*action)()) {
-        auto* button = new QToolButton(this);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setIcon(icon);
-        button->setText(hint);
-        button->setToolTip(hint);
-        button->setAutoRaise(true);
-        tools->addWidget(button);
+        QToolButton* button = ViewerWindow::addToolButton(tools, name, hint, icon);
         connect(button, &QToolButton::clicked, this, action);
         connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
     };

@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWidget>
 
 namespace ViewerWindow {
@@ -53,6 +55,17 @@ void bringToFront(QWidget* window, bool normalSize) {
 
 QWidget* ownerOf(QWidget* opener) {
     return opener ? opener->window() : nullptr;
+}
+
+QToolButton* addToolButton(QToolBar* bar, const char* name, const QString& hint, const QIcon& icon) {
+    auto* button = new QToolButton(bar);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setIcon(icon);
+    button->setText(hint);
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    bar->addWidget(button);
+    return button;
 }
 
 } // namespace ViewerWindow

@@ -1,4 +1,8 @@
 #pragma once
+class QIcon;
+class QString;
+class QToolBar;
+class QToolButton;
 class QWidget;
 
 // What the library browser and the picture viewer share as non-modal windows of their own.
@@ -14,4 +18,6 @@ void placeBeside(QWidget* window, QWidget* opener);
 void bringToFront(QWidget* window, bool normalSize = false);
 // The window that owns a viewer opened from `opener`: the window `opener` belongs to.
 QWidget* ownerOf(QWidget* opener);
+// A button of a viewer's tool bar that shows only its picture and is known by its hint.
+QToolButton* addToolButton(QToolBar* bar, const char* name, const QString& hint, const QIcon& icon);
 } // namespace ViewerWindow
