@@ -4,6 +4,9 @@
 #include "bankcraft/ui/TfmMain.h"
 
 int main(int argc, char* argv[]) {
+    if (const std::optional<int> code =
+            startup::answerInfoOption(argc, argv, ProgramKind::Bankcraft, bankcraft::cli::help()))
+        return *code;
     // An administrator's command runs before, and instead of, any window.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, builds with warnings as errors and AddressSanitizer/UBSan, starts a Firebird server
-# on loopback for the network tests, and runs every test headless. One test program also runs as
+# on loopback for the network tests, and runs every test headless; then builds the Debian package,
+# installs, tries and removes it (scripts/package-check.sh; ZELV_SKIP_PACKAGE=1 skips that). One test program also runs as
 # an ordinary user (tst_localfiles_ordinary_user, through scripts/as-ordinary-user.sh): run as root,
 # the checkout must be readable by other users for it.
 set -euo pipefail
@@ -22,3 +23,4 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_sup
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$build"
 ctest --output-on-failure --timeout 600 "$@"
+bash "$root/scripts/package-check.sh"

@@ -5,6 +5,8 @@
 #include <QTimer>
 
 int main(int argc, char* argv[]) {
+    if (const std::optional<int> code = startup::answerInfoOption(argc, argv, ProgramKind::Testdesk))
+        return *code;
     ProgramStart start(argc, argv, ProgramKind::Testdesk);
     testdesk::Tdm dm(start.context());
     testdesk::TfmMain window(start.context(), dm);

@@ -18,3 +18,12 @@ zelv_add_test(tst_startup tst_startup.cpp LIBS zelv_ui zelv_protocols)
 target_compile_definitions(tst_startup PRIVATE ZELV_STUDYDESK_EXE="$<TARGET_FILE:studydesk>")
 add_dependencies(tst_startup studydesk)
 set_tests_properties(tst_startup PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;LANGUAGE=")
+
+# The first start of an installed program in a user's data folder without databases.
+zelv_add_test(tst_firststart tst_firststart.cpp LIBS zelv_ui)
+
+# --help and --version of the three programs, without a display.
+zelv_add_test(tst_program_options tst_program_options.cpp LIBS zelv_ui)
+target_compile_definitions(tst_program_options PRIVATE ZELV_TESTDESK_EXE="$<TARGET_FILE:testdesk>"
+                           ZELV_BANKCRAFT_EXE="$<TARGET_FILE:bankcraft>" ZELV_STUDYDESK_EXE="$<TARGET_FILE:studydesk>")
+add_dependencies(tst_program_options testdesk bankcraft studydesk)

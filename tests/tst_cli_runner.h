@@ -1,12 +1,8 @@
 #pragma once
-// Runs the designer's command line as an administrator's job does: no display at all, so a run that
+// Runs a program's command line as an administrator's job does: no display at all, so a run that
 // tried to open a window would fail.
 #include <QProcess>
 #include <QtTest>
-
-#ifndef ZELV_BANKCRAFT_EXE
-#error "ZELV_BANKCRAFT_EXE must name the bankcraft executable"
-#endif
 
 struct CliRun {
     int code = -1;
@@ -14,7 +10,7 @@ struct CliRun {
     QString out;
 };
 
-inline CliRun runBankcraft(const QStringList& arguments, const QString& workDir) {
+inline CliRun runProgram(const QString& program, const QStringList& arguments, const QString& workDir) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
@@ -22,7 +18,7 @@ inline CliRun runBankcraft(const QStringList& arguments, const QString& workDir)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(workDir);
-    p.start(QStringLiteral(ZELV_BANKCRAFT_EXE), arguments);
+    p.start(program, arguments);
     CliRun run;
     if (!p.waitForFinished(240000) || p.exitStatus() != QProcess::NormalExit)
         return run;
@@ -31,3 +27,9 @@ inline CliRun runBankcraft(const QStringList& arguments, const QString& workDir)
     run.out = QString::fromUtf8(p.readAllStandardOutput());
     return run;
 }
+
+#ifdef ZELV_BANKCRAFT_EXE
+inline CliRun runBankcraft(const QStringList& arguments, const QString& workDir) {
+    return runProgram(QStringLiteral(ZELV_BANKCRAFT_EXE), arguments, workDir);
+}
+#endif

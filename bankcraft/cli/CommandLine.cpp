@@ -4,8 +4,8 @@
 
 #include "AppContext.h"
 #include "Engine.h"
-#include "IniFile.h"
 #include "ProgramInfo.h"
+#include "StartFolder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -66,7 +66,9 @@ QString usage() {
     }
     text += QStringLiteral(
         "\nПараметры:\n"
-        "  --bank CONNECTION  БД тестовых заданий (по умолчанию Base/ZELV_BTZ.demo в рабочей папке)\n"
+        "  --bank CONNECTION  БД тестовых заданий (по умолчанию Base/ZELV_BTZ.demo в рабочей папке;\n"
+        "                     у установленной программы, запущенной из папки без Base, \u2014 в папке\n"
+        "                     ~/ZELV или выбранная при первом запуске)\n"
         "  --force            переписать существующий файл\n");
     return text;
 }
@@ -120,6 +122,8 @@ std::unique_ptr<QCoreApplication> application(int& argc, char* argv[], bool font
 
 } // namespace
 
+QString help() { return usage(); }
+
 bool isCommandLine(const QStringList& arguments) {
     QStringList names = kBank.names() + kForce.names() + kHelp.names();
     for (const Action& a : actions()) {
@@ -162,9 +166,9 @@ int run(int& argc, char* argv[]) {
     const std::unique_ptr<QCoreApplication> app = application(argc, argv, fonts);
 
     ConsoleMessages messages(err, false);
-    const QString ini = programinfo::iniFileFor(QCoreApplication::applicationFilePath());
-    AppContext ctx(ProgramKind::Bankcraft, QDir::currentPath(), qEnvironmentVariable("TMP"), ini, &messages,
-                   IniFile::userCopyFor(ini));
+    const std::unique_ptr<AppContext> context = startfolder::makeContext(
+        ProgramKind::Bankcraft, &messages, programinfo::iniFileFor(QCoreApplication::applicationFilePath()));
+    AppContext& ctx = *context;
     if (parser.isSet(kBank))
         ctx.DB_BTZ().setDatabaseName(parser.value(kBank));
     Invocation invocation{

@@ -43,6 +43,9 @@ struct Action {
 // The actions, in the order the help lists them; a new action is one more entry there.
 const QList<Action>& actions();
 
+// The actions and their parameters, as --help lists them.
+QString help();
+
 // Whether the program's arguments ask for the command line (an action or its help) instead of the
 // windows.
 bool isCommandLine(const QStringList& arguments);

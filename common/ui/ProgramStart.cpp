@@ -4,14 +4,15 @@
 #include "DbError.h"
 #include "Engine.h"
 #include "ErrorText.h"
-#include "IniFile.h"
 #include "ProgramInfo.h"
 #include "QtMessageService.h"
+#include "TfmFirstStart.h"
 
-#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSocketNotifier>
+#include <QTextStream>
+#include <QTimer>
 #include <QTranslator>
 #include <QWidget>
 
@@ -101,6 +102,21 @@ void quitOnSignals() {
     sigaction(SIGINT, &action, nullptr);
 }
 
+std::optional<int> answerInfoOption(int argc, char** argv, ProgramKind program, const QString& moreHelp) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "-h" || arg == "--help") {
+            QTextStream(stdout) << programinfo::helpText(program) << (moreHelp.isEmpty() ? QString() : u'\n' + moreHelp);
+            return 0;
+        }
+        if (arg == "-v" || arg == "--version") {
+            QTextStream(stdout) << programinfo::versionText(program);
+            return 0;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace startup
 
 ProgramStart::ProgramStart(int& argc, char** argv, ProgramKind program) {
@@ -116,9 +132,8 @@ ProgramStart::ProgramStart(int& argc, char** argv, ProgramKind program) {
         qWarning("%s", qPrintable(engine.error));
 
     m_messages = std::make_unique<QtMessageService>();
-    const QString ini = programinfo::iniFileFor(QCoreApplication::applicationFilePath());
-    m_ctx = std::make_unique<AppContext>(program, QDir::currentPath(), qEnvironmentVariable("TMP"), ini,
-                                         m_messages.get(), IniFile::userCopyFor(ini));
+    m_ctx = startfolder::makeContext(program, m_messages.get(),
+                                     programinfo::iniFileFor(QCoreApplication::applicationFilePath()), &m_place);
     m_app->setReport([this](const QString& text) { m_messages->error(QStringLiteral("Ошибка"), text); });
 }
 
@@ -130,6 +145,10 @@ MessageService& ProgramStart::messages() const { return *m_messages; }
 
 int ProgramStart::run(QWidget& mainWindow) {
     mainWindow.show();
+    QTimer::singleShot(0, &mainWindow, [this, &mainWindow] {
+        UserSetup setup;
+        offerFirstStart(*m_ctx, m_place.perUser, setup, &mainWindow);
+    });
     const int code = QApplication::exec();
     if (mainWindow.isVisible())
         mainWindow.close();

@@ -5,6 +5,9 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "StartFolder.h"
 
 class AppContext;
 class MessageService;
@@ -42,6 +45,11 @@ bool installRussian(QCoreApplication& app);
 // database client is initialised first, so that its own handlers do not replace these.
 void quitOnSignals();
 
+// --help and --version, answered on the standard output before any application object exists, so
+// that they need no display. `moreHelp` follows the program's general help. The exit code when one
+// of them was given; nothing otherwise.
+std::optional<int> answerInfoOption(int argc, char** argv, ProgramKind program, const QString& moreHelp = {});
+
 } // namespace startup
 
 // The start of every program: prepares the database engine for sharing local files between the
@@ -64,11 +72,13 @@ class ProgramStart {
     MessageService& messages() const;
 
     // Shows the main window and runs the program until the window closes or a signal ends it; a
-    // window still open then is closed as the user would close it.
+    // window still open then is closed as the user would close it. In the user's data folder of an
+    // installed program without databases, the first start is offered over the main window.
     int run(QWidget& mainWindow);
 
   private:
     std::unique_ptr<GuardedApplication> m_app;
     std::unique_ptr<QtMessageService> m_messages;
     std::unique_ptr<AppContext> m_ctx;
+    StartPlace m_place;
 };

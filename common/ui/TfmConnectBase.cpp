@@ -5,6 +5,9 @@
 #include "DbError.h"
 #include "MessageService.h"
 #include "RecentList.h"
+#include "TfmViewDBConnect.h"
+#include "TfmViewDB_PersConnect.h"
+#include "TfmViewDB_ProtConnect.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -132,4 +135,18 @@ void TfmConnectBase::test() {
     m_ctx.messages().information(QStringLiteral("Внимание!"), text);
     // The recent list is a convenience: a configuration file that cannot be written costs nothing else.
     m_ctx.rememberConnection(m_kind, name);
+}
+
+void TfmConnectBase::run(AppContext& ctx, DbKind kind, QWidget* parent) {
+    switch (kind) {
+    case DbKind::Bank:
+        TfmViewDBConnect(ctx, parent).exec();
+        break;
+    case DbKind::Person:
+        TfmViewDB_PersConnect(ctx, parent).exec();
+        break;
+    case DbKind::Prot:
+        TfmViewDB_ProtConnect(ctx, parent).exec();
+        break;
+    }
 }

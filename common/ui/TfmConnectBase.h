@@ -15,6 +15,8 @@ class TfmConnectBase : public QDialog {
     Q_OBJECT
   public:
     DbKind kind() const { return m_kind; }
+    // Shows the connection dialog of `kind` modally and destroys it when it closes.
+    static void run(AppContext& ctx, DbKind kind, QWidget* parent);
 
   protected:
     TfmConnectBase(AppContext& ctx, DbKind kind, QWidget* parent);
