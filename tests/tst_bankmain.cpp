@@ -113,13 +113,14 @@ class TstBankMain : public QObject {
         QTest::newRow("Темы") << "nTema" << "TfmTemaList=Справочник тем";
         QTest::newRow("Документы") << "nDoc" << "TfmDocList=Справочник документов";
         QTest::newRow("Пары") << "nTemaDoc" << "TfmTemaDoc=Просмотр связей \"Тема -- Документы\"";
+        QTest::newRow("Тестовые задания") << "nQuest" << "TfmQuest=Редактирование тестовых заданий";
         QTest::newRow("Сотрудники") << "nPers" << "TfmPersList=Справочник сотрудников";
         QTest::newRow("Типы тестирования") << "nTestType" << "TfmTestType=Типы тестирования";
         QTest::newRow("Тесты") << "nTasks" << "TfmTaskList=Справочник тестов";
         QTest::newRow("Билеты") << "nCards" << "TfmQCardSet=Комплекты билетов";
         QTest::newRow("Протоколы") << "bProt" << "TfmProtList=Протоколы";
         QTest::newRow("Уровень доступа") << "nSetDBLevel" << "TfmSetDBLevel=Уровень доступа к БД";
-        for (const char* waiting : {"nProg", "nQuest", "nQuestProg", "nProgQuest", "bProgCopy", "bDoc"})
+        for (const char* waiting : {"nProg", "nQuestProg", "nProgQuest", "bProgCopy", "bDoc"})
             QTest::newRow(waiting) << waiting << "";
     }
     void everyItemOpensItsWindowOrWaitsDisabled() {

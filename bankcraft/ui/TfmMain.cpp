@@ -9,6 +9,7 @@
 #include "bankcraft/core/Tdm.h"
 #include "bankcraft/ui/TfmDocList.h"
 #include "bankcraft/ui/TfmQCardSet.h"
+#include "bankcraft/ui/TfmQuest.h"
 #include "bankcraft/ui/TfmSetDBLevel.h"
 #include "bankcraft/ui/TfmTemaDoc.h"
 #include "bankcraft/ui/TfmTemaList.h"
@@ -145,7 +146,7 @@ void TfmMain::buildMenus() {
 }
 
 // Every window this program has so far. The items of the windows still to come (programmes,
-// questions, membership editors, programme copying, document moving) and of the
+// membership editors, programme copying, document moving) and of the
 // administration actions stay disabled until they are registered here.
 void TfmMain::registerWindows() {
     AppContext& ctx = context();
@@ -155,6 +156,11 @@ void TfmMain::registerWindows() {
         auto* pairs = new TfmTemaDoc(m_dm, this);
         pairs->setModalRunner(m_runner);
         return pairs;
+    });
+    setWindow(QStringLiteral("nQuest"), Needs::Bank, [this] {
+        auto* questions = new TfmQuest(m_dm, this);
+        questions->setModalRunner(m_runner);
+        return questions;
     });
     setWindow(QStringLiteral("nPers"), Needs::Person, [this, &ctx] {
         auto* people = new protocols::TfmPersList(ctx, nullptr, this);

@@ -21,7 +21,7 @@ public:
         return question(caption, text, defaultButton);
     }
     // File dialogs; `filter` in the "Name|*.a;*.b|Name|*.*" form. An empty result means cancelled.
-    // For saveFile `dir` may name a file: the dialog opens in its folder and proposes its name.
+    // `dir` may name a file: the dialog opens in its folder and proposes its name.
     virtual QString openFile(QWidget* parent, const QString& dir, const QString& filter,
                              const QString& defaultSuffix) = 0;
     virtual QString saveFile(QWidget* parent, const QString& dir, const QString& filter,

@@ -30,7 +30,7 @@ QString runFileDialog(QWidget* parent, const QString& dir, const QString& filter
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // `dir` names a folder, or a file to propose in its folder.
     const QFileInfo start(dir);
-    if (!dir.isEmpty() && (start.isDir() || !save)) {
+    if (!dir.isEmpty() && (start.isDir() || (!save && !start.isFile()))) {
         dialog.setDirectory(dir);
     } else if (!dir.isEmpty()) {
         dialog.setDirectory(start.absolutePath());

@@ -65,6 +65,11 @@ void RecordNavigator::setVisibleButtons(const QSet<Button>& buttons) {
 void RecordNavigator::press(Button b) {
     if (beforeAction)
         beforeAction(b);
+    if (ownAction && ownAction(b)) {
+        updateButtons();
+        emit clicked(b);
+        return;
+    }
     switch (b) {
     case Button::First:
         m_rs.first();

@@ -26,6 +26,9 @@ public:
     std::function<bool(const db::Row& row)> editAllowed;
     // Runs before a button's own action (a list that inserts at its end moves to the last row here).
     std::function<void(Button button)> beforeAction;
+    // A window that runs a button's work its own way (checks before a post, lists read again after
+    // it): when this returns true the row set's own action is skipped.
+    std::function<bool(Button button)> ownAction;
     // Where the cursor goes after a delete.
     RowSet::AfterDelete afterDelete = RowSet::AfterDelete::Following;
 
