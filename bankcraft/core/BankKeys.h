@@ -1,4 +1,5 @@
 #pragma once
+#include <QHashFunctions>
 #include <QVariantMap>
 
 namespace bankcraft {
@@ -33,6 +34,7 @@ struct QuestKey {
     QVariantMap params() const {
         return {{QStringLiteral("SysQuestCode"), code}, {QStringLiteral("SysQuestLevel"), level}};
     }
+    friend size_t qHash(const QuestKey& k, size_t seed = 0) { return qHashMulti(seed, k.code, k.level); }
 };
 
 } // namespace bankcraft

@@ -233,7 +233,7 @@ int Tdm::questProgCnt(const ProgKey& prog, const TemaKey& tema, const DocKey& do
     QVariantMap params = prog.params();
     params.insert(tema.params());
     params.insert(doc.params());
-    return db::scalar(IBTransaction1(),
+    return db::scalar(*m_tr2,
                       QStringLiteral("Select Count(*) as qCnt from QuestProg qp where qp.ProgCode= :ProgCode AND "
                                      "qp.ProgLevel= :ProgLevel AND EXISTS (Select * from Quest q where q.DocCode= "
                                      ":DocCode AND q.DocLevel= :DocLevel AND q.TemaCode= :TemaCode AND "

@@ -63,7 +63,8 @@ class Tdm : public QObject {
     // and card sets, the row that followed for the others.
     RowSet::AfterDelete afterDelete(const RowSet& list) const;
 
-    // The questions of a programme that lie in a topic and document (dstQuestProgCnt).
+    // The questions of a programme that lie in a topic and document (dstQuestProgCnt), as the detail
+    // work in progress sees them: a removal counts what it leaves.
     int questProgCnt(const ProgKey& prog, const TemaKey& tema, const DocKey& doc);
     // Deletes the TASKLIST rows of a topic and document from the tests of a programme (qTaskListDel);
     // IBTransaction2, committed by its user. Returns the number of rows deleted.
