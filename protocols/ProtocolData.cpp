@@ -96,6 +96,11 @@ QString longMark(const QVariant& mark) {
     return mark.isNull() ? QString() : fixed4(mark.toDouble(), 2);
 }
 
+QString shownMark(const QVariant& mark) {
+    const QString text = Format::mark(mark);
+    return text.size() <= 8 ? text : longMark(mark);
+}
+
 QString dateTime(const QVariant& value) {
     if (value.typeId() == QMetaType::QDateTime) {
         const QDateTime dt = value.toDateTime();

@@ -121,6 +121,8 @@ QString mark(const QVariant& mark);
 // The result field's text when it is too long to read (nine characters or more): four significant
 // digits in fixed notation with two decimals.
 QString longMark(const QVariant& mark);
+// MARK as the viewer's result field shows it: as stored, or by longMark when that is too long.
+QString shownMark(const QVariant& mark);
 // What the result means, in words: under the mark scale (type 1) the mark and its name
 // ("2 — неудовлетворительно"), under the point scales the points out of the most the test could give,
 // CORRECT × QUESTCNT ("7,92 балла из 10,00"). Empty without a result.
