@@ -52,6 +52,8 @@ class TestBankcraftCli : public QObject {
         write("q.txt", "/*\n2 | 1 | 4\n/-\nЧто проверяют\nперед работой?\n-/\n1\n/-\nИнструмент\n-/\n"
                        "0\n/-\nНичего\n-/\n*/\n\n/*\n1|2|3\n/-\nВторой вопрос\n-/\n*/\n");
         write("bad.txt", "/*\n1|1|1\n/-\nЁж\n-/\n*/\n/*\n1|1|2\nУж\n");
+        write("g.txt", "// из другой системы\n::Ф:: Сколько фаз?\n{=Три ~Одна}\n\nНапишите эссе {}\n");
+        write("g1.txt", "::Ф:: Сколько фаз?\n{=Три ~Одна}\n");
     }
 
     // Runs that are refused: the reason on stderr, exit 1, the bank and the files as they were.
@@ -100,6 +102,19 @@ class TestBankcraftCli : public QObject {
         QTest::newRow("import: faulty text after a good block")
             << QStringList{"--import", "bad.txt", "--tema", "1:0", "--doc", "1"}
             << "Ошибка разбора документа\nНе могу найти начало текста вопроса\nСтрока 9";
+        QTest::newRow("import: unknown format")
+            << import + QStringList{"--format", "docx"} << "Неверное значение параметра --format: docx";
+        QTest::newRow("import: place that is no place")
+            << QStringList{"--import", "g1.txt", "--tema", "1:0", "--doc", "1", "--place", "1|2"}
+            << "Неверное значение параметра --place: 1|2";
+        QTest::newRow("import: a GIFT essay among the questions")
+            << QStringList{"--import", "g.txt", "--tema", "1:0", "--doc", "1"}
+            << "Вопрос вида «эссе» не вносится: вносятся только вопросы с выбором ответа\nСтрока 5";
+        QTest::newRow("export-text: no topic")
+            << QStringList{"--export-text", "a.fdb"} << "Не указан параметр --tema";
+        QTest::newRow("export-text: existing file")
+            << QStringList{"--export-text", "old.fdb", "--tema", "1:0"}
+            << "Файл old.fdb уже существует. Укажите --force";
         QTest::newRow("import: with another action")
             << import + QStringList{"--set-level", "3"} << "Укажите одно действие: --set-level или --import";
         QTest::newRow("no such bank")
@@ -183,12 +198,40 @@ class TestBankcraftCli : public QObject {
         QCOMPARE(answers, (QStringList{"1 1 Инструмент", "2 0 Ничего"}));
     }
 
+    // A GIFT text goes to the place given, and the pair comes out again in the import format.
+    void giftImportedAndWrittenBackAsText() {
+        const CliRun in =
+            runBankcraft({"--import", "g1.txt", "--tema", "1:0", "--doc", "1", "--place", "2|1|4"}, m_work);
+        QVERIFY2(in.code == 0, qPrintable(in.err));
+        QCOMPARE(in.err, QString("Текст распознан как GIFT\nВ БД успешно внесено 1 вопросов.\n"));
+        const CliRun out = runBankcraft({"--export-text", "out.txt", "--tema", "1:0", "--doc", "1"}, m_work);
+        QVERIFY2(out.code == 0, qPrintable(out.err));
+        QFile f(m_work + "/out.txt");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = cp1251::toUnicode(f.readAll());
+        QVERIFY2(
+            text.contains(
+                "/*\r\n2|1|4\r\n/-\r\nСколько фаз?\r\n-/\r\n1\r\n/-\r\nТри\r\n-/\r\n0\r\n/-\r\nОдна\r\n-/"
+                "\r\n*/\r\n"),
+            qPrintable(text));
+        db::Connection bank(TestDatabases::params(m_bank));
+        db::Transaction tr(bank);
+        const int inPair =
+            db::scalar(tr, "select count(*) from QUEST where TemaCode = 1 and TemaLevel = 0 and DocCode = 1")
+                .toInt();
+        tr.commit();
+        QCOMPARE(text.count("/*\r\n"), inPair);
+        QCOMPARE(out.err, QString("В файл out.txt выгружено вопросов: %1\n").arg(inPair));
+    }
+
     void helpListsTheActions() {
         const CliRun run = runBankcraft({"--help"}, m_work);
         QCOMPARE(run.code, 0);
-        for (const char* action : {"--prepare-update FILE", "--receive-update FILE [--report FILE.pdf]",
-                                   "--export FILE", "--export-programmes CODES FILE [--all-questions]",
-                                   "--set-level N", "--import FILE --tema CODE[:LEVEL] --doc CODE[:LEVEL]"})
+        for (const char* action :
+             {"--prepare-update FILE", "--receive-update FILE [--report FILE.pdf]", "--export FILE",
+              "--export-programmes CODES FILE [--all-questions]", "--set-level N",
+              "--import FILE --tema CODE[:LEVEL] --doc CODE[:LEVEL]", "[--format FORMAT] [--place R|G|P]",
+              "--export-text FILE --tema CODE[:LEVEL] [--doc CODE[:LEVEL]]"})
             QVERIFY2(run.out.contains(action), qPrintable(run.out));
     }
 };

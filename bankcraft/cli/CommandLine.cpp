@@ -44,10 +44,15 @@ void addOptions(QCommandLineParser& parser) {
     parser.addOption(kBank);
     parser.addOption(kForce);
     parser.addOption(kHelp);
+    QStringList added;
     for (const Action& a : actions()) {
         parser.addOption(QCommandLineOption(a.name, a.description, a.valueName));
+        // Actions may share an option (--tema, --doc); the parser takes each name once.
         for (const QCommandLineOption& o : optionsOf(a))
-            parser.addOption(o);
+            if (!added.contains(o.names().constFirst())) {
+                added << o.names().constFirst();
+                parser.addOption(o);
+            }
     }
 }
 
@@ -122,7 +127,9 @@ std::unique_ptr<QCoreApplication> application(int& argc, char* argv[], bool font
 
 } // namespace
 
-QString help() { return usage(); }
+QString help() {
+    return usage();
+}
 
 bool isCommandLine(const QStringList& arguments) {
     QStringList names = kBank.names() + kForce.names() + kHelp.names();

@@ -35,6 +35,15 @@ const QCommandLineOption kDoc(QStringLiteral("doc"),
                               QStringLiteral("документ темы: код и, когда нужно, уровень"),
                               QStringLiteral("CODE[:LEVEL]"));
 
+const QCommandLineOption
+    kFormat(QStringLiteral("format"),
+            QStringLiteral("формат текста: zelv, gift или aiken (по умолчанию распознается)"),
+            QStringLiteral("FORMAT"));
+const QCommandLineOption
+    kPlace(QStringLiteral("place"),
+           QStringLiteral("раздел|глава|пункт вопросов GIFT и Aiken (по умолчанию 1|1|1)"),
+           QStringLiteral("R|G|P"));
+
 // An existing file is replaced only with --force; the action's own question is then answered "Да".
 bool mayReplace(Invocation& in, const QString& file, bool database) {
     const bool exists = database ? databaseExists(file, in.ctx.settings()) : QFileInfo::exists(file);
@@ -116,12 +125,28 @@ bool setLevel(Invocation& in) {
 }
 
 // The same import as the editor's "Внести в БД"; the bank is the one the command line has chosen.
-bool importQuestions(Invocation& in) {
-    QStringList args{QStringLiteral("--import"), in.value};
-    for (const QCommandLineOption& o : {kTema, kDoc})
+// The action's value and the given options of `options`, as the import and export commands read them.
+QStringList commandArguments(Invocation& in, const QString& action,
+                             const QList<QCommandLineOption>& options) {
+    QStringList args{QStringLiteral("--") + action, in.value};
+    for (const QCommandLineOption& o : options)
         for (const QString& value : in.parser.values(o))
             args << QStringLiteral("--") + o.names().constFirst() << value;
-    return runImportCommand(in.ctx, args, in.err) == 0;
+    return args;
+}
+
+bool importQuestions(Invocation& in) {
+    return runImportCommand(in.ctx,
+                            commandArguments(in, QStringLiteral("import"), {kTema, kDoc, kFormat, kPlace}),
+                            in.err) == 0;
+}
+
+// The questions of a pair or a topic written to a text file in the import format.
+bool exportText(Invocation& in) {
+    if (!mayReplace(in, in.value, false))
+        return false;
+    return runExportTextCommand(in.ctx, commandArguments(in, QStringLiteral("export-text"), {kTema, kDoc}),
+                                in.err) == 0;
 }
 
 } // namespace
@@ -167,10 +192,19 @@ const QList<Action>& actions() {
          QStringLiteral("FILE"),
          QStringLiteral("внести в БД тестовые задания из текстового файла в пару темы и документа"),
          {},
-         {},
+         {kFormat, kPlace},
          {},
          importQuestions,
          {kTema, kDoc}},
+        {QStringLiteral("export-text"),
+         QStringLiteral("FILE"),
+         QStringLiteral(
+             "выгрузить вопросы пары темы и документа (или всей темы) в текстовый файл формата импорта"),
+         {},
+         {kDoc},
+         {},
+         exportText,
+         {kTema}},
     };
     return list;
 }

@@ -2,15 +2,18 @@
 
 #include "bankcraft/core/ImportText.h"
 #include "bankcraft/core/QuestionImport.h"
+#include "bankcraft/core/QuestionTextExport.h"
 #include "bankcraft/core/StreamMessages.h"
 
 #include "AppContext.h"
 #include "ConnectDB.h"
+#include "Cp1251.h"
 #include "DbError.h"
 #include "Statement.h"
 
 #include <QFile>
 #include <QMap>
+#include <QSaveFile>
 #include <optional>
 
 namespace bankcraft {
@@ -18,8 +21,15 @@ namespace bankcraft {
 namespace {
 
 const QString kUsage = QStringLiteral("Использование: bankcraft --import ФАЙЛ --tema КОД[:УРОВЕНЬ] "
-                                      "--doc КОД[:УРОВЕНЬ] [--bank ПОДКЛЮЧЕНИЕ]");
+                                      "--doc КОД[:УРОВЕНЬ] [--format zelv|gift|aiken] [--place Р|Г|П] "
+                                      "[--bank ПОДКЛЮЧЕНИЕ]");
+const QString kExportUsage =
+    QStringLiteral("Использование: bankcraft --export-text ФАЙЛ --tema КОД[:УРОВЕНЬ] "
+                   "[--doc КОД[:УРОВЕНЬ]] [--bank ПОДКЛЮЧЕНИЕ]");
 const QString kImport = QStringLiteral("--import");
+const QString kExportText = QStringLiteral("--export-text");
+const QString kFormat = QStringLiteral("--format");
+const QString kPlace = QStringLiteral("--place");
 const QString kTema = QStringLiteral("--tema");
 const QString kDoc = QStringLiteral("--doc");
 const QString kBank = QStringLiteral("--bank");
@@ -35,8 +45,8 @@ CommandError usageError(const QString& text) {
 }
 
 // The options by name; each may be given once, as "--name value" or "--name=value".
-QMap<QString, QString> readOptions(const QStringList& args) {
-    const QStringList known{kImport, kTema, kDoc, kBank};
+QMap<QString, QString> readOptions(const QStringList& args, const QStringList& known,
+                                   const QStringList& required) {
     QMap<QString, QString> options;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args.at(i);
@@ -52,9 +62,9 @@ QMap<QString, QString> readOptions(const QStringList& args) {
             throw usageError(QStringLiteral("Параметр %1 указан дважды").arg(name));
         options.insert(name, value);
     }
-    for (const QString& required : {kImport, kTema, kDoc})
-        if (!options.contains(required))
-            throw usageError(QStringLiteral("Не указан параметр %1").arg(required));
+    for (const QString& name : required)
+        if (!options.contains(name))
+            throw usageError(QStringLiteral("Не указан параметр %1").arg(name));
     return options;
 }
 
@@ -134,7 +144,7 @@ std::pair<int, int> resolveKey(db::Transaction& tr, const KeyKind& kind, const K
     return {rows.first().integer(kind.codeColumn), rows.first().integer(kind.levelColumn)};
 }
 
-ImportTarget resolveTarget(db::Transaction& tr, const KeyArg& tema, const KeyArg& doc, int curLevel) {
+ImportTarget resolvePair(db::Transaction& tr, const KeyArg& tema, const KeyArg& doc, int curLevel) {
     const auto [temaCode, temaLevel] = resolveKey(tr, kTemaKind, tema);
     const auto [docCode, docLevel] = resolveKey(tr, kDocKind, doc);
     const QVariant linked =
@@ -153,6 +163,32 @@ ImportTarget resolveTarget(db::Transaction& tr, const KeyArg& tema, const KeyArg
                 .arg(temaCode)
                 .arg(temaLevel)};
     return {temaCode, temaLevel, docCode, docLevel, curLevel};
+}
+
+ImportFormat formatOf(const QMap<QString, QString>& options, const QString& text) {
+    if (!options.contains(kFormat))
+        return recogniseImportFormat(text);
+    const QString name = options.value(kFormat).toLower();
+    for (const ImportFormat f : {ImportFormat::Own, ImportFormat::Gift, ImportFormat::Aiken})
+        if (name == (f == ImportFormat::Own ? QStringLiteral("zelv") : importFormatName(f).toLower()))
+            return f;
+    throw usageError(QStringLiteral("Неверное значение параметра %1: %2 (zelv, gift или aiken)")
+                         .arg(kFormat, options.value(kFormat)));
+}
+
+// "2|1|4": the section, chapter and paragraph of GIFT and Aiken questions.
+QuestionPlace placeOf(const QMap<QString, QString>& options) {
+    if (!options.contains(kPlace))
+        return {};
+    const QStringList parts = options.value(kPlace).split(u'|');
+    QList<int> numbers;
+    for (const QString& part : parts)
+        if (const auto n = integer(part))
+            numbers << *n;
+    if (parts.size() != 3 || numbers.size() != 3)
+        throw usageError(
+            QStringLiteral("Неверное значение параметра %1: %2").arg(kPlace, options.value(kPlace)));
+    return {numbers.at(0), numbers.at(1), numbers.at(2)};
 }
 
 QString readText(const QString& file) {
@@ -184,23 +220,81 @@ int runImportCommand(AppContext& ctx, const QStringList& args, QTextStream& err)
     MessagesSwap swap(ctx, out);
     db::Connection& bank = ctx.DB_BTZ();
     try {
-        const QMap<QString, QString> options = readOptions(args);
+        const QMap<QString, QString> options =
+            readOptions(args, {kImport, kTema, kDoc, kFormat, kPlace, kBank}, {kImport, kTema, kDoc});
         const KeyArg tema = parseKeyArg(kTemaKind, options.value(kTema));
         const KeyArg doc = parseKeyArg(kDocKind, options.value(kDoc));
         const QString text = readText(options.value(kImport));
+        const ImportFormat format = formatOf(options, text);
+        const QuestionPlace place = placeOf(options);
         if (options.contains(kBank))
             bank.setDatabaseName(options.value(kBank));
         if (!ConnectDB(ctx, DbKind::Bank))
             return 1;
         db::Transaction& tr = bank.defaultTransaction();
-        const ImportTarget target = resolveTarget(tr, tema, doc, ctx.CurLevel);
+        const ImportTarget target = resolvePair(tr, tema, doc, ctx.CurLevel);
         tr.commit();
-        const ImportOutcome outcome = importQuestionText(bank, target, text);
+        if (format != ImportFormat::Own && !options.contains(kFormat))
+            err << QStringLiteral("Текст распознан как %1").arg(importFormatName(format)) << Qt::endl;
+        const ImportOutcome outcome = importQuestionText(bank, target, text, format, place);
         out.print(outcome.caption, outcome.fullText());
         bank.close();
         return outcome.ok() ? 0 : 1;
     } catch (const CommandError& e) {
         out.print(QString(), e.usage ? e.text + QStringLiteral("\r\n") + kUsage : e.text);
+    } catch (const db::Error& e) {
+        out.print(QStringLiteral("Ошибка"),
+                  QStringLiteral("Ошибка базы данных") + QStringLiteral("\r\n") + e.message());
+    }
+    bank.close();
+    return 1;
+}
+
+} // namespace bankcraft
+
+namespace bankcraft {
+
+int runExportTextCommand(AppContext& ctx, const QStringList& args, QTextStream& err) {
+    StreamMessages out(err);
+    MessagesSwap swap(ctx, out);
+    db::Connection& bank = ctx.DB_BTZ();
+    try {
+        const QMap<QString, QString> options =
+            readOptions(args, {kExportText, kTema, kDoc, kBank}, {kExportText, kTema});
+        const KeyArg tema = parseKeyArg(kTemaKind, options.value(kTema));
+        const std::optional<KeyArg> doc =
+            options.contains(kDoc) ? std::optional<KeyArg>(parseKeyArg(kDocKind, options.value(kDoc)))
+                                   : std::nullopt;
+        if (options.contains(kBank))
+            bank.setDatabaseName(options.value(kBank));
+        if (!ConnectDB(ctx, DbKind::Bank))
+            return 1;
+        db::Transaction tr(bank);
+        TextExportScope scope;
+        if (doc) {
+            const ImportTarget pair = resolvePair(tr, tema, *doc, ctx.CurLevel);
+            scope = {TextExportScope::Kind::Pair, pair.temaCode, pair.temaLevel, pair.docCode, pair.docLevel};
+        } else {
+            const auto [code, level] = resolveKey(tr, kTemaKind, tema);
+            scope = {TextExportScope::Kind::Topic, code, level, 0, 0};
+        }
+        const TextExport text = exportQuestionText(tr, scope);
+        tr.commit();
+        bank.close();
+        if (!text.problems.isEmpty())
+            throw CommandError{
+                QStringLiteral("Эти вопросы нельзя записать в формате импорта, файл не записан:\r\n") +
+                text.problems.join(QStringLiteral("\r\n"))};
+        const QString file = options.value(kExportText);
+        QSaveFile f(file);
+        if (!f.open(QIODevice::WriteOnly) || f.write(cp1251::fromUnicode(text.text)) < 0 || !f.commit())
+            throw CommandError{QStringLiteral("Не удалось записать файл \"%1\"").arg(file) +
+                               QStringLiteral("\r\n") + f.errorString()};
+        out.print(QString(),
+                  QStringLiteral("В файл %1 выгружено вопросов: %2").arg(file).arg(text.questions));
+        return 0;
+    } catch (const CommandError& e) {
+        out.print(QString(), e.usage ? e.text + QStringLiteral("\r\n") + kExportUsage : e.text);
     } catch (const db::Error& e) {
         out.print(QStringLiteral("Ошибка"),
                   QStringLiteral("Ошибка базы данных") + QStringLiteral("\r\n") + e.message());
