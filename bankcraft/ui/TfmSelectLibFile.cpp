@@ -8,6 +8,7 @@
 #include "QtMessageService.h"
 #include "ViewerWindow.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -126,7 +127,10 @@ void TfmSelectLibFile::anchorClicked(QListWidgetItem* item) {
 
 void TfmSelectLibFile::selectClicked() {
     if (!m_link) {
-        messages().information(kAttention, LibraryLink::pageOutsideText(m_libDir));
+        if (QFileInfo(m_page).isFile())
+            messages().information(kAttention, LibraryLink::pageOutsideText(m_libDir));
+        else
+            messages().error(QStringLiteral("Ошибка"), QStringLiteral("Файл библиотеки не найден"));
         return;
     }
     if (!m_writable) {
