@@ -94,9 +94,9 @@ void TfmSelectLibFile::followQuestion(const QString& helpFile, bool writable) {
     m_writable = writable;
     if (helpFile.isEmpty())
         return;
-    const LibraryRef::Target target = LibraryRef::resolve(m_libDir, helpFile);
-    if (target.exists && LibraryLink::pageLink(m_libDir, target.url))
-        navigate(target.url, true);
+    const QUrl target = LibraryRef::resolve(m_libDir, helpFile).url;
+    if (LibraryLink::pageLink(m_libDir, target))
+        navigate(target, true);
 }
 
 void TfmSelectLibFile::navigate(const QUrl& url, bool parsePage) {
