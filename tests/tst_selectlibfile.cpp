@@ -145,6 +145,8 @@ class TstSelectLibFile : public QObject {
                                             << "-";
         QTest::newRow("out through ..") << "LIB/folder/../../LIB2/outside.htm"
                                         << "-";
+        QTest::newRow("page that does not exist") << "LIB/folder/gone.htm"
+                                                  << "-";
         QTest::newRow("the library folder") << "LIB"
                                             << "-";
     }
@@ -228,33 +230,52 @@ class TstSelectLibFile : public QObject {
 
     void linkIsRefused_data() {
         QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("shown"); // the file shown then, under the temporary folder
+        QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("message");
         const QString outside = QStringLiteral("Файл должен находиться в каталоге\r\n") + path("LIB") +
                                 QStringLiteral("\r\nили в его подкаталогах.");
-        QTest::newRow("page beside the library") << "open LIB2" << outside;
-        QTest::newRow("link followed out of the library") << "follow link" << outside;
+        QTest::newRow("page beside the library") << "open LIB2"
+                                                 << "LIB2/outside.htm"
+                                                 << "Внимание" << outside;
+        QTest::newRow("link followed out of the library") << "follow link"
+                                                          << "LIB2/outside.htm"
+                                                          << "Внимание" << outside;
+        QTest::newRow("table of contents that is missing") << "missing index"
+                                                           << "LIB/other/Index.htm"
+                                                           << "Ошибка"
+                                                           << "Файл библиотеки не найден";
         QTest::newRow("question below the current level")
             << "read-only question"
+            << "LIB/folder/doc.htm"
+            << "Внимание"
             << "Тестовое задание относится к более низкому уровню доступа и не может быть изменено.\r\n"
                "Ссылка на библиотеку не записана.";
     }
     void linkIsRefused() {
         QFETCH(QString, how);
+        QFETCH(QString, shown);
+        QFETCH(QString, caption);
         QFETCH(QString, message);
-        if (how == QLatin1String("open LIB2"))
+        if (how == QLatin1String("open LIB2")) {
             m_picker->openPage(path(QStringLiteral("LIB2/outside.htm")), QString());
-        else if (how == QLatin1String("follow link"))
+        } else if (how == QLatin1String("follow link")) {
             m_picker->browser()->setSource(QUrl(QStringLiteral("../../LIB2/outside.htm")));
-        else
+        } else if (how == QLatin1String("missing index")) {
+            m_picker->followQuestion(QStringLiteral("other\\page.htm"), true);
+            click("sbtIndex");
+        } else {
             m_picker->followQuestion(QString(), false);
-        if (how != QLatin1String("read-only question")) {
-            QCOMPARE(shownFile(), path(QStringLiteral("LIB2/outside.htm")));
+            clickAnchor(QStringLiteral("p12"));
+        }
+        QCOMPARE(shownFile(), path(shown));
+        if (shown.startsWith(QLatin1String("LIB2"))) {
             QCOMPARE(texts(tags()), QStringList{"x"});
             clickAnchor(QStringLiteral("x"));
         }
         QCOMPARE(choose(), QStringList());
         QCOMPARE(m_messages.shown.size(), 1);
-        QCOMPARE(m_messages.last().caption, QStringLiteral("Внимание"));
+        QCOMPARE(m_messages.last().caption, caption);
         QCOMPARE(m_messages.last().text, message);
         QVERIFY(m_picker->isVisible());
 

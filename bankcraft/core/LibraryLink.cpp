@@ -2,15 +2,17 @@
 
 #include "bankcraft/core/LibraryFile.h"
 
+#include <QFileInfo>
 #include <QUrl>
 
 namespace bankcraft::LibraryLink {
 
 std::optional<QString> pageLink(const QString& libDir, const QUrl& location) {
-    if (!location.isLocalFile())
-        return std::nullopt;
     // The local file of a file address has its "%20" turned back into spaces already.
-    return docFileFor(libDir, location.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery).toLocalFile());
+    const QString file = location.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery).toLocalFile();
+    if (!location.isLocalFile() || !QFileInfo(file).isFile())
+        return std::nullopt;
+    return docFileFor(libDir, file);
 }
 
 QString withAnchor(const QString& link, const QString& anchor) {

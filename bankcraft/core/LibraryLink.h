@@ -12,8 +12,8 @@ namespace LibraryLink {
 
 // The link of the page shown at `location` (a local file address; its anchor does not count): the
 // page's path inside `libDir`, spaces as they are. Nothing for a page outside the folder and its
-// subfolders, where whole folder names are compared ("LIB2" beside "LIB" is outside), or for an
-// address that is no local file.
+// subfolders, where whole folder names are compared ("LIB2" beside "LIB" is outside), for a file
+// that does not exist (a link must lead somewhere), or for an address that is no local file.
 std::optional<QString> pageLink(const QString& libDir, const QUrl& location);
 
 // `link` pointing at `anchor` instead of any anchor it had, so that the result holds one "#" at

@@ -8,6 +8,7 @@
 #include "QtMessageService.h"
 #include "ViewerWindow.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -93,9 +94,9 @@ void TfmSelectLibFile::followQuestion(const QString& helpFile, bool writable) {
     m_writable = writable;
     if (helpFile.isEmpty())
         return;
-    const LibraryRef::Target target = LibraryRef::resolve(m_libDir, helpFile);
-    if (target.exists && LibraryLink::pageLink(m_libDir, target.url))
-        navigate(target.url, true);
+    const QUrl target = LibraryRef::resolve(m_libDir, helpFile).url;
+    if (LibraryLink::pageLink(m_libDir, target))
+        navigate(target, true);
 }
 
 void TfmSelectLibFile::navigate(const QUrl& url, bool parsePage) {
@@ -126,7 +127,10 @@ void TfmSelectLibFile::anchorClicked(QListWidgetItem* item) {
 
 void TfmSelectLibFile::selectClicked() {
     if (!m_link) {
-        messages().information(kAttention, LibraryLink::pageOutsideText(m_libDir));
+        if (QFileInfo(m_page).isFile())
+            messages().information(kAttention, LibraryLink::pageOutsideText(m_libDir));
+        else
+            messages().error(QStringLiteral("Ошибка"), QStringLiteral("Файл библиотеки не найден"));
         return;
     }
     if (!m_writable) {

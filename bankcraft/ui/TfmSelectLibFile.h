@@ -37,7 +37,7 @@ class TfmSelectLibFile : public QWidget {
     void followQuestion(const QString& helpFile, bool writable);
 
     // The link "Выбрать" would hand over now from the page shown: nothing when that page lies outside
-    // the library folder.
+    // the library folder or does not exist.
     std::optional<QString> pageLink() const { return m_link; }
     LibBrowser* browser() const { return m_browser; }
 
