@@ -71,11 +71,7 @@ class TstQuestEditor : public QObject {
     std::unique_ptr<db::Connection> m_bank;
     int m_file = 0;
 
-    void run(const QString& sql, const QVariantMap& params = {}) {
-        db::Transaction tr(*m_bank);
-        db::exec(tr, sql, params);
-        tr.commit();
-    }
+    void run(const QString& sql, const QVariantMap& params = {}) { bankfixture::run(*m_bank, sql, params); }
     // A question of topic 2/0 and document 11/0 (a pair of the fixture without questions) in section 1,
     // chapter 1, paragraph 1.
     void addQuestion(int sysCode, int number, int level = 0, const QString& text = QString()) {

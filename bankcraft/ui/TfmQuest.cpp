@@ -61,21 +61,6 @@ const PlaceBox kBoxes[] = {{"edR", "Разд.", "RAZDCODE"},
                            {"edN", "№", "QUESTCODE"},
                            {"edLevel", "Ур.", "SYSQUESTLEVEL"}};
 
-QString countText(double n) {
-    return QString::number(qint64(n));
-}
-
-DataGrid* listGrid(RowSet& rows, QList<GridColumn> columns, const char* name, const QString& nameField,
-                   QWidget* parent) {
-    auto* grid = new DataGrid(rows, std::move(columns), parent);
-    grid->setObjectName(QString::fromLatin1(name));
-    grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->view()->setTabKeyNavigation(false);
-    grid->setFooter(nameField, DataGrid::Footer::Count, countText);
-    grid->setFooter(QStringLiteral("QCNT"), DataGrid::Footer::Sum, countText);
-    return grid;
-}
-
 QPushButton* pushButton(QWidget* parent, const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -161,10 +146,8 @@ TfmQuest::~TfmQuest() {
 QWidget* TfmQuest::buildLists(QWidget* parent) {
     m_listSplit = new QSplitter(Qt::Horizontal, parent);
     m_listSplit->setChildrenCollapsible(false);
-    m_topics = listGrid(m_editor->topics(), columns::topics(false), "dxTemaList", QStringLiteral("TEMANAME"),
-                        m_listSplit);
-    m_docs = listGrid(m_editor->documents(), columns::topicDocuments(), "dxDocList", QStringLiteral("DOCNAME"),
-                      m_listSplit);
+    m_topics = columns::topicGrid(m_editor->topics(), m_listSplit);
+    m_docs = columns::topicDocumentGrid(m_editor->documents(), m_listSplit);
     m_listSplit->addWidget(m_topics);
     m_listSplit->addWidget(m_docs);
     return m_listSplit;
