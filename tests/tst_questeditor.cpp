@@ -450,6 +450,8 @@ class TstQuestEditor : public QObject {
             QVERIFY2(enabled(w, qPrintable(name)), qPrintable(name));
         typeInto(w, "edN", "3");
         QCOMPARE(w->editor().questions().state(), RowSet::State::Edit);
+        // The typing that begins the edit stays in the box.
+        QCOMPARE(w->findChild<QLineEdit*>("edN")->text(), QStringLiteral("3"));
         QVERIFY(!w->answerGrid()->isEnabled());
         press(w->questNavigator(), Button::Post);
         QCOMPARE(questionsOfPair(), QStringList{"200|0|3"});

@@ -115,8 +115,10 @@ TfmQuest::TfmQuest(Tdm& dm, QWidget* parent)
 
     RowSet& quests = m_editor->questions();
     connect(m_editor.get(), &QuestionEditor::questionChanged, this, &TfmQuest::questionChanged);
+    // What is being typed is the row's value already: the boxes are filled only from elsewhere.
     connect(&quests, &RowSet::stateChanged, this, [this] {
-        showQuestion();
+        if (!m_typing)
+            showQuestion();
         updateControls();
     });
     connect(&quests, &RowSet::rowChanged, this, [this] {
