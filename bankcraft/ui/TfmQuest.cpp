@@ -204,7 +204,6 @@ QWidget* TfmQuest::buildQuestion(QWidget* parent) {
     m_quest = new QPlainTextEdit(pane);
     m_quest->setObjectName(QStringLiteral("mQuest"));
     m_quest->setTabChangesFocus(true);
-    m_quest->installEventFilter(this);
     connect(m_quest, &QPlainTextEdit::textChanged, this, [this] {
         if (m_loading)
             return;
