@@ -110,6 +110,13 @@ template <class W> class Window {
     QPointer<W> m_window;
 };
 
+// Runs one statement on the bank and commits it.
+inline void run(db::Connection& conn, const QString& sql, const QVariantMap& params = {}) {
+    db::Transaction tr(conn);
+    db::exec(tr, sql, params);
+    tr.commit();
+}
+
 // The rows of a table as "a|b|c" lines, ordered by the select.
 inline QStringList dump(db::Connection& conn, const QString& sql) {
     db::Transaction tr(conn);

@@ -51,11 +51,7 @@ class TstQCards : public QObject {
     std::unique_ptr<db::Connection> m_bank;
     int m_file = 0;
 
-    void run(const QString& sql, const QVariantMap& params = {}) {
-        db::Transaction tr(*m_bank);
-        db::exec(tr, sql, params);
-        tr.commit();
-    }
+    void run(const QString& sql, const QVariantMap& params = {}) { bankfixture::run(*m_bank, sql, params); }
     void addCards(int set, const QList<int>& codes) {
         for (int code : codes)
             run("insert into QCARD (QCardSetCode, QCardCode, QCardName) values (:S, :C, :N)",

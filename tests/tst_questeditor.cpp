@@ -71,11 +71,7 @@ class TstQuestEditor : public QObject {
     std::unique_ptr<db::Connection> m_bank;
     int m_file = 0;
 
-    void run(const QString& sql, const QVariantMap& params = {}) {
-        db::Transaction tr(*m_bank);
-        db::exec(tr, sql, params);
-        tr.commit();
-    }
+    void run(const QString& sql, const QVariantMap& params = {}) { bankfixture::run(*m_bank, sql, params); }
     // A question of topic 2/0 and document 11/0 (a pair of the fixture without questions) in section 1,
     // chapter 1, paragraph 1.
     void addQuestion(int sysCode, int number, int level = 0, const QString& text = QString()) {
@@ -411,8 +407,11 @@ class TstQuestEditor : public QObject {
         run("update QUEST set HelpFile = 'a.htm', PictFile = '.png', PictBody = 'x' where SysQuestCode = 200");
         Designer d(m_bank->params(), 1);
         Window<TfmQuest> w(new TfmQuest(*d.dm));
+        QSignalSpy told(w, &TfmQuest::currentQuestionChanged);
         toPair(w->editor());
         QCOMPARE(w->editor().questions().value("SYSQUESTCODE").toInt(), 200);
+        QVERIFY(!told.isEmpty());
+        QCOMPARE(told.last(), (QVariantList{"a.htm", editable}));
 
         QCOMPARE(buttonShown(w->questNavigator(), Button::Edit), editable);
         QVERIFY(buttonShown(w->questNavigator(), Button::Delete));
@@ -454,6 +453,8 @@ class TstQuestEditor : public QObject {
             QVERIFY2(enabled(w, qPrintable(name)), qPrintable(name));
         typeInto(w, "edN", "3");
         QCOMPARE(w->editor().questions().state(), RowSet::State::Edit);
+        // The typing that begins the edit stays in the box.
+        QCOMPARE(w->findChild<QLineEdit*>("edN")->text(), QStringLiteral("3"));
         QVERIFY(!w->answerGrid()->isEnabled());
         press(w->questNavigator(), Button::Post);
         QCOMPARE(questionsOfPair(), QStringList{"200|0|3"});
@@ -636,6 +637,7 @@ class TstQuestEditor : public QObject {
 
     // "Внести в БД" imports the panel into the current pair; a faulty line is named and selected and
     // nothing of the text is stored.
+    // An edit in progress is dropped by an import, but not when there was no text to import.
     void theTextPanelImportsIntoTheCurrentPair_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("stored");
@@ -654,16 +656,20 @@ class TstQuestEditor : public QObject {
         QFETCH(QStringList, stored);
         QFETCH(QString, message);
         QFETCH(QString, selected);
+        addQuestion(200, 1);
         Designer d(m_bank->params(), 0);
         Window<TfmQuest> w(new TfmQuest(*d.dm));
         toPair(w->editor());
+        w->editor().setQuestField("QUESTTEXT", QStringLiteral("Правка"));
         w->textPanel()->setPlainText(text);
         click(w, "bAutoInput");
         QCOMPARE(d.messages.last().text, message);
         QCOMPARE(dump(*m_bank, "select RazdCode, GlavaCode, ParaCode, QuestCode from QUEST where TemaCode = 2 and "
-                               "DocCode = 11 order by QuestCode"),
+                               "DocCode = 11 and RazdCode = 2 order by QuestCode"),
                  stored);
-        QCOMPARE(w->editor().questions().count(), stored.size());
+        QCOMPARE(w->editor().questions().count(), stored.size() + 1);
+        QCOMPARE(w->editor().questions().isEditing(), message == "Загрузите текстовый файл");
+        QCOMPARE(dump(*m_bank, "select QuestText from QUEST where SysQuestCode = 200"), QStringList{"Вопрос 200"});
         QCOMPARE(w->textPanel()->textCursor().selectedText(), selected);
         QCOMPARE(w->textPanel()->toPlainText(), text);
     }

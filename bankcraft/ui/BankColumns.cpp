@@ -1,5 +1,9 @@
 #include "bankcraft/ui/BankColumns.h"
 
+#include "DataGrid.h"
+
+#include <QTableView>
+
 namespace bankcraft::columns {
 
 namespace {
@@ -36,6 +40,36 @@ QList<GridColumn> documents() {
             documentName(380, true),
             {QStringLiteral("DOCFILE"), QStringLiteral("Библиотека"), 160, kLeft, true, {}},
             number(QStringLiteral("QCNT"), QStringLiteral("Заданий"), 70)};
+}
+
+QString countText(double n) {
+    return QString::number(qint64(n));
+}
+
+DataGrid* readOnlyGrid(RowSet& rows, QList<GridColumn> columns, const char* name, QWidget* parent) {
+    auto* grid = new DataGrid(rows, std::move(columns), parent);
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->view()->setTabKeyNavigation(false);
+    return grid;
+}
+
+namespace {
+DataGrid* countedGrid(RowSet& rows, QList<GridColumn> columns, const char* name, const QString& nameField,
+                      QWidget* parent) {
+    DataGrid* grid = readOnlyGrid(rows, std::move(columns), name, parent);
+    grid->setFooter(nameField, DataGrid::Footer::Count, countText);
+    grid->setFooter(QStringLiteral("QCNT"), DataGrid::Footer::Sum, countText);
+    return grid;
+}
+} // namespace
+
+DataGrid* topicGrid(RowSet& rows, QWidget* parent) {
+    return countedGrid(rows, topics(false), "dxTemaList", QStringLiteral("TEMANAME"), parent);
+}
+
+DataGrid* topicDocumentGrid(RowSet& rows, QWidget* parent) {
+    return countedGrid(rows, topicDocuments(), "dxDocList", QStringLiteral("DOCNAME"), parent);
 }
 
 } // namespace bankcraft::columns

@@ -1,6 +1,9 @@
 #pragma once
 #include "RowSetModel.h"
 
+class DataGrid;
+class QWidget;
+
 namespace bankcraft::columns {
 
 // The columns of the topic list: "Код", "Ур.", "Тема", "Заданий"; the name is typed in place
@@ -13,5 +16,14 @@ QList<GridColumn> documents();
 QList<GridColumn> topicDocuments();
 // A code, level or count column: narrow and right-aligned.
 GridColumn number(const QString& field, const QString& caption, int width);
+
+// A footer's figure as a whole number.
+QString countText(double n);
+// A grid that is only looked at and chosen from: nothing is typed in it, Tab leaves it.
+DataGrid* readOnlyGrid(RowSet& rows, QList<GridColumn> columns, const char* name, QWidget* parent);
+// The topics ("dxTemaList") and the documents of a topic ("dxDocList") as the question windows show
+// them: read-only, with the number of rows and the sum of the questions beneath.
+DataGrid* topicGrid(RowSet& rows, QWidget* parent);
+DataGrid* topicDocumentGrid(RowSet& rows, QWidget* parent);
 
 } // namespace bankcraft::columns

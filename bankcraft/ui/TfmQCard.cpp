@@ -42,19 +42,6 @@ const PlaceField kPlace[] = {{"edR", "Разд.", "RAZDCODE"},
                              {"edP", "Пар.", "PARACODE"},
                              {"edN", "№", "QUESTCODE"}};
 
-QString countText(double n) {
-    return QString::number(qint64(n));
-}
-
-// A grid that is only looked at and chosen from: Tab leaves it.
-DataGrid* readOnlyGrid(RowSet& rows, QList<GridColumn> columns, const char* name, QWidget* parent) {
-    auto* grid = new DataGrid(rows, std::move(columns), parent);
-    grid->setObjectName(QString::fromLatin1(name));
-    grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->view()->setTabKeyNavigation(false);
-    return grid;
-}
-
 QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -81,8 +68,8 @@ TfmQCard::TfmQCard(Tdm& dm, const QString& setName, QWidget* parent)
                             columns::number(QStringLiteral("QCNT"), QStringLiteral("Заданий"), 70)},
                            this);
     m_cards->setObjectName(QStringLiteral("dxQCard"));
-    m_cards->setFooter(QStringLiteral("QCARDNAME"), DataGrid::Footer::Count, countText);
-    m_cards->setFooter(QStringLiteral("QCNT"), DataGrid::Footer::Sum, countText);
+    m_cards->setFooter(QStringLiteral("QCARDNAME"), DataGrid::Footer::Count, columns::countText);
+    m_cards->setFooter(QStringLiteral("QCNT"), DataGrid::Footer::Sum, columns::countText);
     m_nav = new RecordNavigator(m_editor->cards(), this);
     m_nav->setObjectName(QStringLiteral("navQCard"));
     bindInPlaceEditing(m_cards, m_nav, QStringLiteral("QCARDNAME"));
@@ -90,14 +77,14 @@ TfmQCard::TfmQCard(Tdm& dm, const QString& setName, QWidget* parent)
     const auto code = [](const char* field, const char* caption, int width) {
         return columns::number(QString::fromLatin1(field), QString::fromUtf8(caption), width);
     };
-    m_lines = readOnlyGrid(m_editor->lines(),
+    m_lines = columns::readOnlyGrid(m_editor->lines(),
                            {code("TEMACODE", "Тема", 50), code("TEMALEVEL", "Ур. темы", 65),
                             code("DOCCODE", "Документ", 70), code("DOCLEVEL", "Ур. документа", 95),
                             code("RAZDCODE", "Раздел", 60), code("GLAVACODE", "Глава", 55),
                             code("PARACODE", "Параграф", 70), code("QUESTCODE", "Вопрос", 60),
                             code("SYSQUESTCODE", "Задание", 65), code("SYSQUESTLEVEL", "Ур. задания", 85)},
                            "dxQCardList", this);
-    m_lines->setFooter(QStringLiteral("TEMACODE"), DataGrid::Footer::Count, countText);
+    m_lines->setFooter(QStringLiteral("TEMACODE"), DataGrid::Footer::Count, columns::countText);
 
     auto* parts = new QSplitter(Qt::Vertical, this);
     parts->setChildrenCollapsible(false);
@@ -151,12 +138,8 @@ TfmQCard::~TfmQCard() {
 
 QWidget* TfmQCard::bankPane() {
     auto* pane = new QWidget(this);
-    m_topics = readOnlyGrid(m_dm.dstTema(), columns::topics(false), "dxTemaList", pane);
-    m_topics->setFooter(QStringLiteral("TEMANAME"), DataGrid::Footer::Count, countText);
-    m_topics->setFooter(QStringLiteral("QCNT"), DataGrid::Footer::Sum, countText);
-    m_docs = readOnlyGrid(m_editor->documents(), columns::topicDocuments(), "dxDocList", pane);
-    m_docs->setFooter(QStringLiteral("DOCNAME"), DataGrid::Footer::Count, countText);
-    m_docs->setFooter(QStringLiteral("QCNT"), DataGrid::Footer::Sum, countText);
+    m_topics = columns::topicGrid(m_dm.dstTema(), pane);
+    m_docs = columns::topicDocumentGrid(m_editor->documents(), pane);
     auto* lists = new QSplitter(Qt::Horizontal, pane);
     lists->setChildrenCollapsible(false);
     lists->addWidget(m_topics);
@@ -174,7 +157,7 @@ QWidget* TfmQCard::bankPane() {
     }
     place->addStretch();
 
-    m_quests = readOnlyGrid(m_editor->questions(),
+    m_quests = columns::readOnlyGrid(m_editor->questions(),
                             {columns::number(QStringLiteral("SYSQUESTCODE"), QStringLiteral("Код"), 60),
                              columns::number(QStringLiteral("SYSQUESTLEVEL"), QStringLiteral("Ур."), 35),
                              {QStringLiteral("QUESTTEXT"), QStringLiteral("Тестовое задание"), 0, kLeft, false, {}}},

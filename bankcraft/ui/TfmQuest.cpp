@@ -61,21 +61,6 @@ const PlaceBox kBoxes[] = {{"edR", "Разд.", "RAZDCODE"},
                            {"edN", "№", "QUESTCODE"},
                            {"edLevel", "Ур.", "SYSQUESTLEVEL"}};
 
-QString countText(double n) {
-    return QString::number(qint64(n));
-}
-
-DataGrid* listGrid(RowSet& rows, QList<GridColumn> columns, const char* name, const QString& nameField,
-                   QWidget* parent) {
-    auto* grid = new DataGrid(rows, std::move(columns), parent);
-    grid->setObjectName(QString::fromLatin1(name));
-    grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->view()->setTabKeyNavigation(false);
-    grid->setFooter(nameField, DataGrid::Footer::Count, countText);
-    grid->setFooter(QStringLiteral("QCNT"), DataGrid::Footer::Sum, countText);
-    return grid;
-}
-
 QPushButton* pushButton(QWidget* parent, const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -130,8 +115,10 @@ TfmQuest::TfmQuest(Tdm& dm, QWidget* parent)
 
     RowSet& quests = m_editor->questions();
     connect(m_editor.get(), &QuestionEditor::questionChanged, this, &TfmQuest::questionChanged);
+    // What is being typed is the row's value already: the boxes are filled only from elsewhere.
     connect(&quests, &RowSet::stateChanged, this, [this] {
-        showQuestion();
+        if (!m_typing)
+            showQuestion();
         updateControls();
     });
     connect(&quests, &RowSet::rowChanged, this, [this] {
@@ -161,10 +148,8 @@ TfmQuest::~TfmQuest() {
 QWidget* TfmQuest::buildLists(QWidget* parent) {
     m_listSplit = new QSplitter(Qt::Horizontal, parent);
     m_listSplit->setChildrenCollapsible(false);
-    m_topics = listGrid(m_editor->topics(), columns::topics(false), "dxTemaList", QStringLiteral("TEMANAME"),
-                        m_listSplit);
-    m_docs = listGrid(m_editor->documents(), columns::topicDocuments(), "dxDocList", QStringLiteral("DOCNAME"),
-                      m_listSplit);
+    m_topics = columns::topicGrid(m_editor->topics(), m_listSplit);
+    m_docs = columns::topicDocumentGrid(m_editor->documents(), m_listSplit);
     m_listSplit->addWidget(m_topics);
     m_listSplit->addWidget(m_docs);
     return m_listSplit;
@@ -219,7 +204,6 @@ QWidget* TfmQuest::buildQuestion(QWidget* parent) {
     m_quest = new QPlainTextEdit(pane);
     m_quest->setObjectName(QStringLiteral("mQuest"));
     m_quest->setTabChangesFocus(true);
-    m_quest->installEventFilter(this);
     connect(m_quest, &QPlainTextEdit::textChanged, this, [this] {
         if (m_loading)
             return;

@@ -1,0 +1,144 @@
+// The designer's question editor on a large question bank (see BenchBank.h), on the embedded engine,
+// each figure the median of several runs beside its limit:
+//   - opening the editor (its window, the topics with their counts, the first topic's documents, the
+//     first pair's questions and the first question's options);
+//   - moving to the next topic, and to the next document of a topic, with every list beneath read
+//     again and the window showing the new question.
+// The same moves of the editor's lists alone, without the window, are shown beside them. Every move is
+// checked for where it ended, so a fast wrong answer fails the run.
+// The window runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+//   bench_questeditor [QUESTIONS [BANK]]   (default 100000; a BANK file that exists is used as it is,
+//                                          one that does not is generated and kept)
+#include "AppContext.h"
+#include "BenchBank.h"
+#include "BenchTiming.h"
+#include "DbError.h"
+#include "MessageService.h"
+#include "RowSet.h"
+#include "bankcraft/core/QuestionEditor.h"
+#include "bankcraft/core/Tdm.h"
+#include "bankcraft/ui/TfmQuest.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+
+using namespace benchbank;
+using namespace benchtiming;
+
+namespace {
+
+constexpr int kRepeats = 7;
+constexpr double kLimitMs = 300;
+
+// Any message is a failure of the run: the editor reports database errors that way.
+class CountingMessages : public MessageService {
+  public:
+    void show(const QString& caption, const QString& text, Icon) override {
+        std::printf("message: %s: %s\n", qPrintable(caption), qPrintable(text));
+        ++count;
+    }
+    bool question(const QString&, const QString&, Default) override { return false; }
+    QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    int count = 0;
+};
+
+bool report(const char* what, const QList<qint64>& us) {
+    const double ms = double(median(us)) / 1000.0;
+    const bool ok = ms < kLimitMs;
+    std::printf("  %-44s %9.2f ms   limit %7.1f ms   %s\n", what, ms, kLimitMs, ok ? "ok" : "OVER");
+    return ok;
+}
+
+// Moves the topics (or the documents of the first topic) one row at a time from the first, timing
+// each move; false when a move ends elsewhere than on the next row with its question shown.
+bool stepThrough(bankcraft::QuestionEditor& e, RowSet& list, int moves, QList<qint64>& times) {
+    list.first();
+    for (int i = 1; i <= moves && i < list.count(); ++i) {
+        times << timed([&] { list.next(); });
+        if (list.currentIndex() != i || !e.hasQuestion() || e.answers().count() != 4)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int questions = std::max(argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000, kDocuments * 4);
+    QTemporaryDir dir;
+    const QString file = argc > 2 ? QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath()
+                                  : QDir(dir.path()).filePath("bench_quest.fdb");
+    bool ok = true;
+    try {
+        if (!QFileInfo::exists(file)) {
+            db::Connection conn(paramsFor(file));
+            QElapsedTimer t;
+            t.start();
+            createBank(conn, questions);
+            std::printf("embedded: bank of %d questions generated in %lld ms\n", questions,
+                        static_cast<long long>(t.elapsed()));
+        }
+        CountingMessages messages;
+        AppContext ctx(ProgramKind::Bankcraft, dir.path(), dir.path(), QDir(dir.path()).filePath("bankcraft.INI"),
+                       &messages);
+        ctx.DB_BTZ().setParams(paramsFor(file));
+        bankcraft::Tdm dm(ctx);
+
+        QList<qint64> open;
+        std::unique_ptr<bankcraft::TfmQuest> window;
+        for (int r = 0; r < kRepeats; ++r) {
+            window.reset();
+            open << timed([&] {
+                window = std::make_unique<bankcraft::TfmQuest>(dm);
+                window->show();
+            });
+        }
+        bankcraft::QuestionEditor& e = window->editor();
+        std::printf("%d topics; the first holds %d documents, its first document %d questions (median of %d)\n",
+                    e.topics().count(), e.documents().count(), e.questions().count(), kRepeats);
+        QList<qint64> topicMoves, docMoves;
+        ok = stepThrough(e, e.topics(), 20, topicMoves) && ok;
+        e.topics().first();
+        for (int r = 0; r < 4; ++r)
+            ok = stepThrough(e, e.documents(), 4, docMoves) && ok;
+        window.reset();
+
+        bankcraft::QuestionEditor bare(dm);
+        QList<qint64> bareOpen;
+        for (int r = 0; r < kRepeats; ++r) {
+            bare.close();
+            bareOpen << timed([&] { bare.open(); });
+        }
+        QList<qint64> bareTopic, bareDoc;
+        ok = stepThrough(bare, bare.topics(), 20, bareTopic) && ok;
+        bare.topics().first();
+        for (int r = 0; r < 4; ++r)
+            ok = stepThrough(bare, bare.documents(), 4, bareDoc) && ok;
+        bare.close();
+        if (!ok)
+            std::printf("a move ended elsewhere than on the next row with its question and options\n");
+
+        ok = report("opening the question editor", open) && ok;
+        ok = report("moving to the next topic", topicMoves) && ok;
+        ok = report("moving to the next document", docMoves) && ok;
+        std::printf("  without the window:\n");
+        ok = report("opening the lists", bareOpen) && ok;
+        ok = report("the next topic", bareTopic) && ok;
+        ok = report("the next document", bareDoc) && ok;
+        ok = ok && messages.count == 0;
+        ctx.DB_BTZ().close();
+    } catch (const db::Error& e) {
+        std::printf("database error: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return ok ? 0 : 1;
+}
