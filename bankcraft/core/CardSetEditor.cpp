@@ -4,6 +4,7 @@
 #include "MessageService.h"
 #include "Statement.h"
 #include "bankcraft/core/BankErrors.h"
+#include "bankcraft/core/BankQueries.h"
 #include "bankcraft/core/Tdm.h"
 
 namespace bankcraft {
@@ -33,15 +34,6 @@ RowSetSql readOnly(const QString& select, QStringList key) {
 
 const QStringList kQuestKey{QStringLiteral("SYSQUESTCODE"), QStringLiteral("SYSQUESTLEVEL")};
 
-// The counts name their rows by the alias of the outer select: the server does not let a subquery
-// reach an aliased table by its own name.
-const QString kDocuments = QStringLiteral(
-    "Select d.DocCode, d.DocName, d.DocFile, d.DocLevel, t.TemaCode, t.TemaLevel, (Select COUNT(*) from Quest "
-    "where Quest.DocCode=d.DocCode and Quest.TemaCode=:TemaCode AND Quest.TemaLevel = :TemaLevel AND "
-    "Quest.DocLevel= d.DocLevel ) as qCnt from DOC d, TEMADOC t where d.DocCode= t.DocCode and d.DocLevel= "
-    "t.DocLevel and t.TemaCode= :TemaCode and t.TemaLevel= :TemaLevel GROUP BY d.DocCode, d.DocName, "
-    "d.DocFile, d.DocLevel, t.TemaCode, t.TemaLevel");
-
 const QString kLinesOfCard =
     QStringLiteral("Delete from QCardList where QCardSetCode= :QCardSetCode AND QCardCode= :QCardCode");
 
@@ -70,13 +62,10 @@ CardSetEditor::CardSetEditor(Tdm& dm, int setCode, QObject* parent)
                  kQuestKey),
         messages);
     m_docs = std::make_unique<RowSet>(
-        tr, readOnly(kDocuments, {QStringLiteral("DOCCODE"), QStringLiteral("DOCLEVEL")}), messages);
+        tr, readOnly(queries::topicDocuments(), {QStringLiteral("DOCCODE"), QStringLiteral("DOCLEVEL")}), messages);
     m_quests = std::make_unique<RowSet>(
         tr,
-        readOnly(QStringLiteral("Select * from Quest where TemaCode= :TemaCode AND DocCode= :DocCode AND "
-                                "TemaLevel= :TemaLevel AND DocLevel= :DocLevel ORDER BY RazdCode, GlavaCode, "
-                                "ParaCode, QuestCode"),
-                 kQuestKey),
+        readOnly(queries::pairQuestions(), kQuestKey),
         messages);
 
     m_cards->setParams({{QStringLiteral("QCardSetCode"), setCode}});

@@ -13,6 +13,7 @@
 #include "bankcraft/core/CardSetReport.h"
 #include "bankcraft/core/Tdm.h"
 #include "bankcraft/ui/BankColumns.h"
+#include "bankcraft/ui/WindowParts.h"
 #include "protocols/ReportPreview.h"
 
 #include <QCloseEvent>
@@ -41,26 +42,6 @@ const PlaceField kPlace[] = {{"edR", "Разд.", "RAZDCODE"},
                              {"edG", "Гл.", "GLAVACODE"},
                              {"edP", "Пар.", "PARACODE"},
                              {"edN", "№", "QUESTCODE"}};
-
-QString countText(double n) {
-    return QString::number(qint64(n));
-}
-
-// A grid that is only looked at and chosen from: Tab leaves it.
-DataGrid* readOnlyGrid(RowSet& rows, QList<GridColumn> columns, const char* name, QWidget* parent) {
-    auto* grid = new DataGrid(rows, std::move(columns), parent);
-    grid->setObjectName(QString::fromLatin1(name));
-    grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->view()->setTabKeyNavigation(false);
-    return grid;
-}
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -96,7 +77,7 @@ TfmQCard::TfmQCard(Tdm& dm, const QString& setName, QWidget* parent)
                             code("RAZDCODE", "Раздел", 60), code("GLAVACODE", "Глава", 55),
                             code("PARACODE", "Параграф", 70), code("QUESTCODE", "Вопрос", 60),
                             code("SYSQUESTCODE", "Задание", 65), code("SYSQUESTLEVEL", "Ур. задания", 85)},
-                           "dxQCardList", this);
+                           QStringLiteral("dxQCardList"), this);
     m_lines->setFooter(QStringLiteral("TEMACODE"), DataGrid::Footer::Count, countText);
 
     auto* parts = new QSplitter(Qt::Vertical, this);
@@ -112,8 +93,8 @@ TfmQCard::TfmQCard(Tdm& dm, const QString& setName, QWidget* parent)
     for (QWidget* w : std::initializer_list<QWidget*>{search.prev, search.find, search.next, search.counter})
         bottom->addWidget(w);
     bottom->addStretch();
-    QPushButton* print = button("bPrint", QStringLiteral("Печать"), this);
-    QPushButton* exit = button("bExit", QStringLiteral("Выход"), this);
+    QPushButton* print = windowButton(QStringLiteral("bPrint"), QStringLiteral("Печать"), this);
+    QPushButton* exit = windowButton(QStringLiteral("bExit"), QStringLiteral("Выход"), this);
     bottom->addWidget(print);
     bottom->addWidget(exit);
     connect(print, &QPushButton::clicked, this, &TfmQCard::print);
@@ -151,10 +132,10 @@ TfmQCard::~TfmQCard() {
 
 QWidget* TfmQCard::bankPane() {
     auto* pane = new QWidget(this);
-    m_topics = readOnlyGrid(m_dm.dstTema(), columns::topics(false), "dxTemaList", pane);
+    m_topics = readOnlyGrid(m_dm.dstTema(), columns::topics(false), QStringLiteral("dxTemaList"), pane);
     m_topics->setFooter(QStringLiteral("TEMANAME"), DataGrid::Footer::Count, countText);
     m_topics->setFooter(QStringLiteral("QCNT"), DataGrid::Footer::Sum, countText);
-    m_docs = readOnlyGrid(m_editor->documents(), columns::topicDocuments(), "dxDocList", pane);
+    m_docs = readOnlyGrid(m_editor->documents(), columns::topicDocuments(), QStringLiteral("dxDocList"), pane);
     m_docs->setFooter(QStringLiteral("DOCNAME"), DataGrid::Footer::Count, countText);
     m_docs->setFooter(QStringLiteral("QCNT"), DataGrid::Footer::Sum, countText);
     auto* lists = new QSplitter(Qt::Horizontal, pane);
@@ -178,7 +159,7 @@ QWidget* TfmQCard::bankPane() {
                             {columns::number(QStringLiteral("SYSQUESTCODE"), QStringLiteral("Код"), 60),
                              columns::number(QStringLiteral("SYSQUESTLEVEL"), QStringLiteral("Ур."), 35),
                              {QStringLiteral("QUESTTEXT"), QStringLiteral("Тестовое задание"), 0, kLeft, false, {}}},
-                            "dxQuest", pane);
+                            QStringLiteral("dxQuest"), pane);
 
     auto* layout = new QVBoxLayout(pane);
     layout->setContentsMargins(0, 0, 0, 0);
