@@ -120,8 +120,11 @@ class TstBankMain : public QObject {
         QTest::newRow("Билеты") << "nCards" << "TfmQCardSet=Комплекты билетов";
         QTest::newRow("Протоколы") << "bProt" << "TfmProtList=Протоколы";
         QTest::newRow("Уровень доступа") << "nSetDBLevel" << "TfmSetDBLevel=Уровень доступа к БД";
-        for (const char* waiting : {"nProg", "nQuestProg", "nProgQuest", "bProgCopy", "bDoc"})
-            QTest::newRow(waiting) << waiting << "";
+        QTest::newRow("Программы обучения") << "nProg" << "TfmProg=Справочник программ обучения";
+        QTest::newRow("Задание -> программа") << "nQuestProg" << "TfmQuestProg=Редактирование программ";
+        QTest::newRow("Программа -> задание") << "nProgQuest" << "TfmProgQuest=Редактирование программ";
+        QTest::newRow("Копирование программ") << "bProgCopy" << "TfmProgCopy=Копирование программ";
+        QTest::newRow("Перенос документов") << "bDoc" << "TfmDocMove=Перемещение документов";
     }
     void everyItemOpensItsWindowOrWaitsDisabled() {
         QFETCH(QString, item);

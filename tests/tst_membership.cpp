@@ -1,13 +1,28 @@
 // Programme membership, programme copying and document moving over a real question bank: what each
 // operation writes, the clean-up of the tests' counts when a programme leaves a topic-document pair,
-// the renumbering of a moved document's questions, and refusals that leave every row as it was.
+// the renumbering of a moved document's questions, refusals that leave every row as it was, and the
+// windows over them (the programmes they offer, the modes and the scope of the membership editor,
+// its search, copying and moving through the buttons).
 #include "tst_bank_fixture.h"
 
+#include "DataGrid.h"
 #include "DbError.h"
+#include "RecordSearch.h"
+#include "WidgetDriver.h"
 #include "bankcraft/core/BankErrors.h"
 #include "bankcraft/core/DocMove.h"
 #include "bankcraft/core/Membership.h"
+#include "bankcraft/core/ProgQuestLists.h"
+#include "bankcraft/ui/QuestionPanel.h"
+#include "bankcraft/ui/TfmDocMove.h"
+#include "bankcraft/ui/TfmProg.h"
+#include "bankcraft/ui/TfmProgCopy.h"
+#include "bankcraft/ui/TfmProgQuest.h"
+#include "bankcraft/ui/TfmQuestProg.h"
 
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 #include <QtTest>
 
 using bankcraft::CopyScope;
@@ -19,6 +34,8 @@ using bankcraft::QuestKey;
 using bankcraft::TemaKey;
 using bankfixture::Designer;
 using bankfixture::dump;
+using bankfixture::Window;
+using Mode = bankcraft::ProgQuestLists::Mode;
 
 Q_DECLARE_METATYPE(MemberScope)
 Q_DECLARE_METATYPE(CopyScope)
@@ -64,6 +81,50 @@ void addDocumentToMove(db::Connection& bank, bool targetHasDoc) {
     db::exec(tr, "insert into QUESTPROG (ProgCode, ProgLevel, SysQuestCode, SysQuestLevel) values (1, 0, 202, 0)");
     db::exec(tr, "insert into TASKLIST (TaskCode, TemaCode, TemaLevel, DocCode, DocLevel, QuestCnt, Grp) values "
                  "(1, 4, 0, 13, 0, 2, 0)");
+    tr.commit();
+}
+
+// The rows of a list as "code/level" keys, or one field of each row.
+QStringList keys(const RowSet& rows, const char* code, const char* level) {
+    QStringList out;
+    for (const db::Row& r : rows.rows())
+        out << r.text(QLatin1String(code)) + u'/' + r.text(QLatin1String(level));
+    return out;
+}
+QStringList column(const RowSet& rows, const char* field) {
+    QStringList out;
+    for (const db::Row& r : rows.rows())
+        out << r.text(QLatin1String(field));
+    return out;
+}
+QString header(DataGrid* grid, const char* field) {
+    return grid->model()->headerData(grid->model()->columnOf(QLatin1String(field)), Qt::Horizontal, Qt::DisplayRole)
+        .toString();
+}
+bool enabled(QWidget* window, const char* name) {
+    auto* b = window->findChild<QPushButton*>(QLatin1String(name));
+    return b && b->isEnabled();
+}
+bool visible(QWidget* window, const char* name) {
+    auto* b = window->findChild<QPushButton*>(QLatin1String(name));
+    return b && b->isVisible();
+}
+void focusArea(QWidget* area) {
+    area->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(area->hasFocus());
+}
+
+// The bank of the window tests: the fixture with 103 (1/0-10/0, a member of 1/0) and test 4, and
+// questions no programme has: 105 in 2/0-11/0, 106 in 1/0-10/0, 107 in 1/0-11/0. Programme 1/0 then
+// holds 100, 101 and 103 of the seven questions.
+void addWindowQuestions(db::Connection& bank) {
+    addSecondMemberOfAPair(bank);
+    db::Transaction tr(bank);
+    const char* quest = "insert into QUEST (SysQuestCode, SysQuestLevel, TemaCode, TemaLevel, DocCode, DocLevel, "
+                        "RazdCode, GlavaCode, ParaCode, QuestCode, QuestText) values (:Q, 0, :T, 0, :D, 0, 1, 1, 1, "
+                        ":Q, :X)";
+    for (const auto& [q, t, doc] : {std::tuple{105, 2, 11}, {106, 1, 10}, {107, 1, 11}})
+        db::exec(tr, quest, {{"Q", q}, {"T", t}, {"D", doc}, {"X", QStringLiteral("Вопрос %1").arg(q)}});
     tr.commit();
 }
 
@@ -366,7 +427,270 @@ class TstMembership : public QObject {
         QCOMPARE(bankcraft::moveDocument(*d.dm, {4, 0}, {13, 0}, {5, 0}).renumbered, 6);
         QVERIFY(dump(*m_bank, kMovedQuestions).contains("209:5/0 2.1.1 #2"));
     }
+    // ---- the windows ----
+
+    void aProgrammeOfAnotherLevelIsInNeitherMembershipWindow() {
+        Designer d(m_bank->params(), 0);
+        Window<bankcraft::TfmProg> list(new bankcraft::TfmProg(*d.dm));
+        QCOMPARE(keys(list->rows(), "PROGCODE", "PROGLEVEL"), (QStringList{"1/0", "2/1"}));
+        Window<bankcraft::TfmProgQuest> editor(new bankcraft::TfmProgQuest(*d.dm));
+        QCOMPARE(keys(editor->lists().programmes(), "PROGCODE", "PROGLEVEL"), QStringList{"1/0"});
+        for (Mode mode : {Mode::Removal, Mode::Adding}) {
+            editor->setMode(mode);
+            QCOMPARE(keys(editor->lists().programmes(), "PROGCODE", "PROGLEVEL"), QStringList{"1/0"});
+        }
+        editor->close();
+
+        // Question 101 is in 1/0 and in 2/1: only 1/0 is offered, and it can only be taken out.
+        Window<bankcraft::TfmQuestProg> w(new bankcraft::TfmQuestProg(*d.dm));
+        QVERIFY(d.dm->dstTema().locate({{"TEMACODE", 2}, {"TEMALEVEL", 0}}));
+        QVERIFY(w->documents().locate({{"DOCCODE", 10}, {"DOCLEVEL", 0}}));
+        QCOMPARE(column(w->questions(), "SYSQUESTCODE"), QStringList{"101"});
+        QCOMPARE(keys(w->containing(), "PROGCODE", "PROGLEVEL"), QStringList{"1/0"});
+        QCOMPARE(w->notContaining().count(), 0);
+        QCOMPARE(QList<bool>({enabled(w, "bAdd"), enabled(w, "bAddAll"), enabled(w, "bDel"), enabled(w, "bDelAll")}),
+                 QList<bool>({false, false, true, true}));
+        click(w, "bDel");
+        QCOMPARE(w->containing().count(), 0);
+        QCOMPARE(keys(w->notContaining(), "PROGCODE", "PROGLEVEL"), QStringList{"1/0"});
+        QCOMPARE(QList<bool>({enabled(w, "bAdd"), enabled(w, "bAddAll"), enabled(w, "bDel"), enabled(w, "bDelAll")}),
+                 QList<bool>({true, true, false, false}));
+        QCOMPARE(dump(*m_bank, kMembers), (QStringList{"1/0:100", "2/1:101"}));
+        click(w, "bAddAll");
+        QCOMPARE(dump(*m_bank, kMembers), (QStringList{"1/0:100", "1/0:101", "2/1:101"}));
+
+        // A pair without questions: no question, no programme on either side, nothing to press.
+        QVERIFY(d.dm->dstTema().locate({{"TEMACODE", 3}, {"TEMALEVEL", 1}}));
+        QCOMPARE(w->questions().count(), 0);
+        QCOMPARE(w->containing().count() + w->notContaining().count(), 0);
+        for (const char* b : {"bAdd", "bAddAll", "bDel", "bDelAll"})
+            QVERIFY2(!enabled(w, b), b);
+        QVERIFY(d.messages.shown.isEmpty());
+    }
+
+    void theProgrammeEditorShowsOneModeAtATime() {
+        addWindowQuestions(*m_bank);
+        Designer d(m_bank->params(), 0);
+        Window<bankcraft::TfmProgQuest> w(new bankcraft::TfmProgQuest(*d.dm));
+        w->show();
+        bankcraft::ProgQuestLists& l = w->lists();
+        const auto headers = [&w] {
+            return QStringList{header(w->programmeGrid(), "PROGNAME"), header(w->programmeGrid(), "QCNT"),
+                               header(w->topicGrid(), "TEMANAME"), header(w->topicGrid(), "QCNT"),
+                               header(w->documentGrid(), "DOCNAME"), header(w->documentGrid(), "QCNT")};
+        };
+
+        // Adding: the programme's count covers the whole bank; the topics count what they could add.
+        QCOMPARE(l.mode(), Mode::Adding);
+        QCOMPARE(column(l.programmes(), "QCNT"), QStringList{"4"});
+        QCOMPARE(keys(l.topics(), "TEMACODE", "TEMALEVEL"), (QStringList{"1/0", "2/0", "3/1"}));
+        QCOMPARE(column(l.topics(), "QCNT"), (QStringList{"3", "1", "0"}));
+        QCOMPARE(headers(), (QStringList{"Добавление заданий в программу:", "Не включено заданий", "Из темы",
+                                         "Не включено заданий", "Из документа", "Не включено заданий"}));
+        QVERIFY(visible(w, "bAdd") && !visible(w, "bDel"));
+        QVERIFY(l.documents().locate({{"DOCCODE", 11}, {"DOCLEVEL", 0}}));
+        QCOMPARE(column(l.questions(), "SYSQUESTCODE"), (QStringList{"102", "107"}));
+        QVERIFY(enabled(w, "bAdd"));
+
+        // Removal: the same topic and document, their members.
+        click(w, "bModeDel");
+        QCOMPARE(l.mode(), Mode::Removal);
+        QCOMPARE(l.topic(), (TemaKey{1, 0}));
+        QCOMPARE(l.document(), (DocKey{11, 0}));
+        QCOMPARE(column(l.programmes(), "QCNT"), QStringList{"3"});
+        QCOMPARE(column(l.topics(), "QCNT"), (QStringList{"2", "1", "0"}));
+        QCOMPARE(headers(), (QStringList{"Исключение заданий из программы:", "Включено заданий", "Из темы",
+                                         "Включено заданий", "Из документа", "Включено заданий"}));
+        QVERIFY(visible(w, "bDel") && !visible(w, "bAdd"));
+        // No member in this document: nothing to take out.
+        QCOMPARE(l.questions().count(), 0);
+        QVERIFY(!enabled(w, "bDel"));
+
+        // Pressing the mode that is on reads nothing again.
+        QVERIFY(l.documents().locate({{"DOCCODE", 10}, {"DOCLEVEL", 0}}));
+        QCOMPARE(column(l.questions(), "SYSQUESTCODE"), (QStringList{"100", "103"}));
+        l.questions().setCurrentIndex(1);
+        click(w, "bModeDel");
+        QCOMPARE(l.questions().currentIndex(), 1);
+        QCOMPARE(l.mode(), Mode::Removal);
+        QVERIFY(d.messages.shown.isEmpty());
+    }
+
+    void anActionTakesTheAreaThatLastHadTheFocus_data() {
+        QTest::addColumn<bool>("removal");
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<int>("questionRow");
+        QTest::addColumn<QString>("asked");   // empty: nothing asked
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QStringList>("members");  // of programme 1/0 afterwards
+        QTest::addColumn<int>("shownNext");        // the question shown afterwards, 0: none
+        const QStringList before{"100", "101", "103"};
+        QTest::newRow("add the question") << false << "question" << 0 << QString() << true
+                                          << QStringList{"100", "101", "102", "103"} << 107;
+        QTest::newRow("add the document") << false << "document" << 0
+                                          << "Добавить все вопросы по документу: \r\nИнструкция Б?" << true
+                                          << QStringList{"100", "101", "102", "103", "107"} << 0;
+        QTest::newRow("add the document, declined") << false << "document" << 0
+                                                    << "Добавить все вопросы по документу: \r\nИнструкция Б?"
+                                                    << false << before << 102;
+        QTest::newRow("add the topic") << false << "topic" << 0
+                                       << "Добавить все вопросы по теме: \r\nОбщие требования?" << true
+                                       << QStringList{"100", "101", "102", "103", "106", "107"} << 0;
+        QTest::newRow("remove the question") << true << "question" << 1 << QString() << true
+                                             << QStringList{"100", "101"} << 100;
+        QTest::newRow("remove the topic") << true << "topic" << 0
+                                          << "Удалить все вопросы по теме: \r\nОбщие требования?" << true
+                                          << QStringList{"101"} << 0;
+    }
+    void anActionTakesTheAreaThatLastHadTheFocus() {
+        QFETCH(bool, removal);
+        QFETCH(QString, area);
+        QFETCH(int, questionRow);
+        QFETCH(QString, asked);
+        QFETCH(bool, answer);
+        QFETCH(QStringList, members);
+        QFETCH(int, shownNext);
+        addWindowQuestions(*m_bank);
+        Designer d(m_bank->params(), 0);
+        Window<bankcraft::TfmProgQuest> w(new bankcraft::TfmProgQuest(*d.dm));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        bankcraft::ProgQuestLists& l = w->lists();
+        QCOMPARE(w->scope(), MemberScope::Kind::Question);
+        if (removal)
+            click(w, "bModeDel");
+        // Topic 1/0 and, removing, its document 10/0 (100, 103) or, adding, 11/0 (102, 107).
+        QVERIFY(l.documents().locate({{"DOCCODE", removal ? 10 : 11}, {"DOCLEVEL", 0}}));
+        l.questions().setCurrentIndex(questionRow);
+        QWidget* focused = area == QLatin1String("topic")      ? w->topicGrid()->view()
+                           : area == QLatin1String("document") ? w->documentGrid()->view()
+                                                               : w->questionPanel()->fields().first();
+        focusArea(focused);
+        // The buttons do not take the scope.
+        focusArea(w->findChild<QPushButton*>(removal ? "bDel" : "bAdd"));
+        d.messages.answers.enqueue(answer);
+
+        click(w, removal ? "bDel" : "bAdd");
+        if (asked.isEmpty()) {
+            QVERIFY(d.messages.shown.isEmpty());
+        } else {
+            QCOMPARE(d.messages.shown.size(), 1);
+            QCOMPARE(d.messages.last().caption, QStringLiteral("Внимание"));
+            QCOMPARE(d.messages.last().text, asked);
+            QCOMPARE(d.messages.last().defaultButton, MessageService::Default::No);
+        }
+        QCOMPARE(dump(*m_bank, "select SysQuestCode from QUESTPROG where ProgCode = 1 order by 1"), members);
+        // The counts are read again.
+        const int inProgramme = int(members.size());
+        QCOMPARE(column(l.programmes(), "QCNT"), QStringList{QString::number(removal ? inProgramme : 7 - inProgramme)});
+        QCOMPARE(l.question().code, shownNext);
+    }
+
+    void theSearchTellsOfAQuestionTheModeHides_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("message");  // empty: none
+        QTest::addColumn<int>("shown");
+        QTest::newRow("code of a member") << "100" << "Запись с кодом: 100 недоступна в текущем режиме" << 106;
+        QTest::newRow("text of a member") << "Вопрос 100" << "Запись с кодом: 100 уровня 0 недоступна в текущем режиме"
+                                          << 106;
+        QTest::newRow("a question to add") << "106" << "" << 106;
+    }
+    void theSearchTellsOfAQuestionTheModeHides() {
+        QFETCH(QString, input);
+        QFETCH(QString, message);
+        QFETCH(int, shown);
+        addWindowQuestions(*m_bank);
+        Designer d(m_bank->params(), 0);
+        Window<bankcraft::TfmProgQuest> w(new bankcraft::TfmProgQuest(*d.dm));
+        // Start elsewhere: topic 2/0.
+        QVERIFY(w->lists().topics().locate({{"TEMACODE", 2}, {"TEMALEVEL", 0}}));
+        w->search().search(input);
+        QCOMPARE(w->lists().topic(), (TemaKey{1, 0}));
+        QCOMPARE(w->lists().document(), (DocKey{10, 0}));
+        QCOMPARE(w->lists().question().code, shown);
+        if (message.isEmpty()) {
+            QVERIFY(d.messages.shown.isEmpty());
+            return;
+        }
+        QCOMPARE(d.messages.shown.size(), 1);
+        QCOMPARE(d.messages.last().caption, QStringLiteral("Внимание"));
+        QCOMPARE(d.messages.last().text, message);
+    }
+
+    void theCopyWindowCopiesIntoAProgrammeOfTheCurrentLevelOnce() {
+        addSecondMemberOfAPair(*m_bank);
+        db::exec(m_bank->defaultTransaction(),
+                 "insert into PROGRAMM (ProgCode, ProgLevel, ProgNum, ProgName) values (3, 0, 3, 'Копия')");
+        m_bank->defaultTransaction().commit();
+        Designer d(m_bank->params(), 0);
+        Window<bankcraft::TfmProgCopy> w(new bankcraft::TfmProgCopy(*d.dm));
+        const auto& from = w->source();
+        const auto& to = w->target();
+        QCOMPARE(keys(*from.progs, "PROGCODE", "PROGLEVEL"), (QStringList{"1/0", "2/1", "3/0"}));
+        QCOMPARE(keys(*to.progs, "PROGCODE", "PROGLEVEL"), QStringList{"3/0"});
+        QCOMPARE(keys(*from.topics, "TEMACODE", "TEMALEVEL"), (QStringList{"1/0", "2/0"}));
+        QCOMPARE(column(*from.topics, "QCNT"), (QStringList{"2", "1"}));
+        QCOMPARE(to.topics->count(), 0);
+
+        click(w, "bCopyAllTem");
+        QCOMPARE(column(*to.progs, "QCNT"), QStringList{"3"});
+        QCOMPARE(keys(*to.topics, "TEMACODE", "TEMALEVEL"), (QStringList{"1/0", "2/0"}));
+        QCOMPARE(column(*to.topics, "QCNT"), (QStringList{"2", "1"}));
+        click(w, "bCopyAllTem");
+        QCOMPARE(column(*to.progs, "QCNT"), QStringList{"3"});
+        QCOMPARE(dump(*m_bank, "select SysQuestCode from QUESTPROG where ProgCode = 3 order by 1"),
+                 (QStringList{"100", "101", "103"}));
+
+        // Another source: the first programme becomes a target, the source is never one.
+        QVERIFY(from.progs->locate({{"PROGCODE", 2}, {"PROGLEVEL", 1}}));
+        QCOMPARE(keys(*to.progs, "PROGCODE", "PROGLEVEL"), (QStringList{"1/0", "3/0"}));
+        QVERIFY(from.progs->locate({{"PROGCODE", 3}, {"PROGLEVEL", 0}}));
+        QCOMPARE(keys(*to.progs, "PROGCODE", "PROGLEVEL"), QStringList{"1/0"});
+        QVERIFY(d.messages.shown.isEmpty());
+    }
+
+    // A refused move is told, in Russian first and the server's words after, and leaves every row;
+    // the same move then goes through.
+    void theMoveWindowTellsOfARefusedMove() {
+        addDocumentToMove(*m_bank, true);
+        const QStringList questions = dump(*m_bank, kMovedQuestions);
+        Designer d(m_bank->params(), 0);
+        Window<bankcraft::TfmDocMove> w(new bankcraft::TfmDocMove(*d.dm));
+        QVERIFY(d.dm->dstTema().locate({{"TEMACODE", 4}, {"TEMALEVEL", 0}}));
+        QCOMPARE(keys(w->documents(), "DOCCODE", "DOCLEVEL"), QStringList{"13/0"});
+        QCOMPARE(keys(w->targets(), "TEMACODE", "TEMALEVEL"), (QStringList{"1/0", "2/0", "3/1", "5/0"}));
+        QVERIFY(w->targets().locate({{"TEMACODE", 5}, {"TEMALEVEL", 0}}));
+
+        db::Connection other(m_bank->params());
+        other.open();
+        db::Transaction holding(other);
+        db::exec(holding, "update QUEST set QuestText = 'Чужое' where SysQuestCode = 203");
+        d.messages.answers.enqueue(true);
+        click(w, "bMove");
+        QCOMPARE(d.messages.shown.size(), 2);
+        QCOMPARE(d.messages.shown.first().caption, QStringLiteral("Внимание!"));
+        QCOMPARE(d.messages.shown.first().text, QStringLiteral("Перенести документ \"Переносимый\"?"));
+        QCOMPARE(d.messages.last().caption, QStringLiteral("Внимание"));
+        const QStringList told = d.messages.last().text.split(QStringLiteral("\r\n"));
+        QCOMPARE(told.first(), QStringLiteral("Эту запись сейчас изменяет другой пользователь. Изменение не "
+                                              "сохранено, повторите его позже."));
+        QVERIFY2(told.size() > 1 && !told.at(1).isEmpty(), "the server's text follows");
+        QCOMPARE(dump(*m_bank, kMovedQuestions), questions);
+        QCOMPARE(keys(w->documents(), "DOCCODE", "DOCLEVEL"), QStringList{"13/0"});
+        holding.rollback();
+
+        d.messages.clear();
+        d.messages.answers.enqueue(true);
+        click(w, "bMove");
+        QCOMPARE(d.messages.shown.size(), 1);
+        QCOMPARE(w->documents().count(), 0);
+        QCOMPARE(d.dm->dstTema().value("TEMACODE").toInt(), 4);
+        QCOMPARE(d.dm->dstTema().value("QCNT").toInt(), 0);
+        QCOMPARE(w->targets().value("TEMACODE").toInt(), 5);
+        QCOMPARE(w->targets().value("QCNT").toInt(), 9);
+        QVERIFY(!enabled(w, "bMove"));
+    }
 };
 
-QTEST_GUILESS_MAIN(TstMembership)
+QTEST_MAIN(TstMembership)
 #include "tst_membership.moc"

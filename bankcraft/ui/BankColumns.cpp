@@ -27,6 +27,13 @@ QList<GridColumn> topics(bool editable) {
             number(QStringLiteral("QCNT"), QStringLiteral("Заданий"), 70)};
 }
 
+QList<GridColumn> programmes() {
+    return {number(QStringLiteral("PROGCODE"), QStringLiteral("Код"), 50),
+            number(QStringLiteral("PROGLEVEL"), QStringLiteral("Ур."), 35),
+            {QStringLiteral("PROGNUM"), QStringLiteral("Номер"), 60, Qt::AlignRight | Qt::AlignVCenter, true, {}},
+            {QStringLiteral("PROGNAME"), QStringLiteral("Программа"), 420, kLeft, true, {}},
+            number(QStringLiteral("QCNT"), QStringLiteral("Заданий"), 70)};
+}
 
 QList<GridColumn> topicDocuments() {
     return {number(QStringLiteral("DOCCODE"), QStringLiteral("Код"), 50),

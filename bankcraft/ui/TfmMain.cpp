@@ -8,6 +8,11 @@
 #include "bankcraft/core/AccessLevel.h"
 #include "bankcraft/core/Tdm.h"
 #include "bankcraft/ui/TfmDocList.h"
+#include "bankcraft/ui/TfmDocMove.h"
+#include "bankcraft/ui/TfmProg.h"
+#include "bankcraft/ui/TfmProgCopy.h"
+#include "bankcraft/ui/TfmProgQuest.h"
+#include "bankcraft/ui/TfmQuestProg.h"
 #include "bankcraft/ui/TfmQCardSet.h"
 #include "bankcraft/ui/TfmQuest.h"
 #include "bankcraft/ui/TfmSetDBLevel.h"
@@ -145,9 +150,8 @@ void TfmMain::buildMenus() {
     addItem(admin, QStringLiteral("nSetDBLevel"), leveltext::Caption);
 }
 
-// Every window this program has so far. The items of the windows still to come (programmes,
-// membership editors, programme copying, document moving) and of the
-// administration actions stay disabled until they are registered here.
+// Every window this program has so far. The items of the windows still to come stay disabled until
+// they are registered here.
 void TfmMain::registerWindows() {
     AppContext& ctx = context();
     setWindow(QStringLiteral("nTema"), Needs::Bank, [this] { return new TfmTemaList(m_dm, this); });
@@ -162,6 +166,11 @@ void TfmMain::registerWindows() {
         questions->setModalRunner(m_runner);
         return questions;
     });
+    setWindow(QStringLiteral("nProg"), Needs::Bank, [this] { return new TfmProg(m_dm, this); });
+    setWindow(QStringLiteral("nQuestProg"), Needs::Bank, [this] { return new TfmQuestProg(m_dm, this); });
+    setWindow(QStringLiteral("nProgQuest"), Needs::Bank, [this] { return new TfmProgQuest(m_dm, this); });
+    setWindow(QStringLiteral("bProgCopy"), Needs::Bank, [this] { return new TfmProgCopy(m_dm, this); });
+    setWindow(QStringLiteral("bDoc"), Needs::Bank, [this] { return new TfmDocMove(m_dm, this); });
     setWindow(QStringLiteral("nPers"), Needs::Person, [this, &ctx] {
         auto* people = new protocols::TfmPersList(ctx, nullptr, this);
         people->setEditorRunner(m_runner);

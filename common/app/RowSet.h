@@ -42,6 +42,9 @@ public:
     RowSet(db::Transaction& tr, RowSetSql sql, MessageService* messages, QObject* parent = nullptr);
 
     const RowSetSql& sql() const { return m_sql; }
+    // Another select for the same rows (a window showing them in one of two senses, say); it counts
+    // from the next open or refresh.
+    void setSelect(const QString& select) { m_sql.select = select; }
     db::Transaction& transaction() { return m_tr; }
     // Values of the select's own parameters (the master row of a detail list, for example).
     void setParams(const QVariantMap& params) { m_params = params; }

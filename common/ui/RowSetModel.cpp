@@ -30,6 +30,14 @@ int RowSetModel::columnOf(const QString& field) const {
     return -1;
 }
 
+void RowSetModel::setCaption(const QString& field, const QString& caption) {
+    const int column = columnOf(field);
+    if (column < 0 || m_columns.at(column).caption == caption)
+        return;
+    m_columns[column].caption = caption;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
 int RowSetModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid())
         return 0;

@@ -25,6 +25,8 @@ public:
     RowSet& rowSet() const { return m_rs; }
     const QList<GridColumn>& columns() const { return m_columns; }
     int columnOf(const QString& field) const;
+    // Retitles the column of `field` (a window whose columns mean something else in another mode).
+    void setCaption(const QString& field, const QString& caption);
     // The row shown at a model row, including an inserted one.
     const db::Row& rowAt(int row) const;
     // Which row set row a model row stands for (-1 for a row being inserted).
