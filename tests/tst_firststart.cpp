@@ -156,7 +156,8 @@ void TestFirstStart::anEmptyUserFolderLeadsToTheDialogAndTheDemoIsCreatedAndOpen
     QVERIFY(demoOffered);
 
     const QDir zelv(home.filePath("ZELV"));
-    for (const char* file : {"Base/ZELV_BTZ.demo", "Base/ZELV_Person.demo", "Base/ZELV_Prot.demo", "LIB/Index.htm"})
+    for (const char* file :
+         {"Base/ZELV_BTZ.demo", "Base/ZELV_Person.demo", "Base/ZELV_Prot.demo", "LIB/Index.htm"})
         QVERIFY2(zelv.exists(file), file);
     QVERIFY2(start.ctx.DB_BTZ().isOpen(), qPrintable(errors(start.messages).join('\n')));
     QCOMPARE(start.ctx.DB_BTZ().databaseName(), zelv.filePath("Base/ZELV_BTZ.demo"));
@@ -188,7 +189,8 @@ void TestFirstStart::laterLeavesEverythingAndAsksAgain() {
 void TestFirstStart::chosenDatabasesAreRememberedForTheNextStart_data() {
     QTest::addColumn<ProgramKind>("program");
     QTest::addColumn<QList<DbKind>>("asked");
-    QTest::newRow("testdesk: all three") << ProgramKind::Testdesk << QList<DbKind>{DbKind::Bank, DbKind::Person, DbKind::Prot};
+    QTest::newRow("testdesk: all three")
+        << ProgramKind::Testdesk << QList<DbKind>{DbKind::Bank, DbKind::Person, DbKind::Prot};
     QTest::newRow("studydesk: the bank only") << ProgramKind::Studydesk << QList<DbKind>{DbKind::Bank};
 }
 
