@@ -4,6 +4,9 @@ include(GNUInstallDirs)
 
 option(ZELV_PACKAGE "Prepare the demo data that the Debian package ships" OFF)
 
+# The package needs only the programs and its files: installing does not build everything first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 set(ZELV_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 set(ZELV_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/zelv)
 
@@ -66,16 +69,16 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
+# The synopsis is the summary above; this is the long description below it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "training and knowledge testing of an enterprise's staff\n\
-Three desktop programs around one question bank: testdesk, the testing station;\n\
+    "Three desktop programs around one question bank: testdesk, the testing station;\n\
 bankcraft, the designer of the question bank (with command-line actions for\n\
 scheduled jobs); studydesk, self-study. They share three Firebird databases\n\
 (question bank, personnel, protocols) and a library of HTML documents.\n\
 zelv-demo writes the demo databases and library. The interface is Russian.")
-# The libraries the programs link (Qt 6, the Firebird client) are found by dpkg-shlibdeps; what they
+# The libraries the programs link (Qt 6, the Firebird client libfbclient2) are found by dpkg-shlibdeps; what they
 # load at run time is named here: the embedded engine that opens local database files, Qt's Russian
 # translations and the fonts of reports and pictures.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfbclient2, firebird3.0-server-core, qt6-translations-l10n, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "firebird3.0-server-core, qt6-translations-l10n, fonts-dejavu-core")
 include(CPack)

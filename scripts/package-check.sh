@@ -40,7 +40,7 @@ if ! command -v lintian >/dev/null; then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends lintian >/dev/null
 fi
-verdict=$(lintian --no-tag-display-limit "$deb" 2>&1 || true)
+verdict=$(lintian --tag-display-limit 0 "$deb" 2>&1 || true)
 [ -z "$verdict" ] || echo "$verdict"
 if grep -q '^E: ' <<<"$verdict"; then
   echo "lintian reports errors" >&2

@@ -6,8 +6,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-package}
 
 bash "$root/scripts/install-packages.sh"
-bash "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DZELV_SANITIZE=OFF -DZELV_WERROR=ON \
-  -DBUILD_TESTING=OFF -DZELV_PACKAGE=ON
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELV_SANITIZE=OFF -DZELV_WERROR=ON \
+  -DBUILD_TESTING=OFF -DZELV_PACKAGE=ON >/dev/null
+# What the package holds, not the benchmarks.
+cmake --build "$build" --parallel "$(nproc)" \
+  --target testdesk bankcraft studydesk zelv-demo zelv_package_docs zelv_package_demo
 rm -f "$build"/zelv_*.deb
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT

@@ -96,6 +96,8 @@ class TestFirstStart : public QObject {
     void theStartFolderFollowsTheWorkingFolderAndTheInstallation();
     void anEmptyUserFolderLeadsToTheDialogAndTheDemoIsCreatedAndOpened();
     void laterLeavesEverythingAndAsksAgain();
+    void demoFilesLeftThereAreReplacedOnlyWhenTheUserAgrees_data();
+    void demoFilesLeftThereAreReplacedOnlyWhenTheUserAgrees();
     void chosenDatabasesAreRememberedForTheNextStart_data();
     void chosenDatabasesAreRememberedForTheNextStart();
     void aServerIsTriedFirstAndCorrectedInTheConnectionDialog();
@@ -156,7 +158,8 @@ void TestFirstStart::anEmptyUserFolderLeadsToTheDialogAndTheDemoIsCreatedAndOpen
     QVERIFY(demoOffered);
 
     const QDir zelv(home.filePath("ZELV"));
-    for (const char* file : {"Base/ZELV_BTZ.demo", "Base/ZELV_Person.demo", "Base/ZELV_Prot.demo", "LIB/Index.htm"})
+    for (const char* file :
+         {"Base/ZELV_BTZ.demo", "Base/ZELV_Person.demo", "Base/ZELV_Prot.demo", "LIB/Index.htm"})
         QVERIFY2(zelv.exists(file), file);
     QVERIFY2(start.ctx.DB_BTZ().isOpen(), qPrintable(errors(start.messages).join('\n')));
     QCOMPARE(start.ctx.DB_BTZ().databaseName(), zelv.filePath("Base/ZELV_BTZ.demo"));
@@ -185,10 +188,45 @@ void TestFirstStart::laterLeavesEverythingAndAsksAgain() {
     QVERIFY(!firstStartNeeded(start.ctx, false, UserSetup(start.setup.fileName())));
 }
 
+void TestFirstStart::demoFilesLeftThereAreReplacedOnlyWhenTheUserAgrees_data() {
+    QTest::addColumn<bool>("agree");
+    QTest::newRow("Нет") << false;
+    QTest::newRow("Да") << true;
+}
+
+void TestFirstStart::demoFilesLeftThereAreReplacedOnlyWhenTheUserAgrees() {
+    QFETCH(bool, agree);
+    QTemporaryDir home;
+    // The databases were deleted, the library of an earlier demo is still there.
+    const QString index = home.filePath("ZELV/LIB/Index.htm");
+    QVERIFY(QDir().mkpath(home.filePath("ZELV/LIB")));
+    QFile old(index);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    UserStart start(ProgramKind::Bankcraft, home.path());
+    QVERIFY(firstStartNeeded(start.ctx, true, start.setup));
+
+    TfmFirstStart dialog(start.ctx, start.setup);
+    dialog.show();
+    start.messages.answers.enqueue(agree);
+    click(&dialog, "bOk");
+    QCOMPARE(start.messages.shown.size(), 1);
+    const auto& question = start.messages.shown.first();
+    QCOMPARE(question.icon, MessageService::Icon::Question);
+    QCOMPARE(question.defaultButton, MessageService::Default::No);
+    QVERIFY2(question.text.contains(QDir::toNativeSeparators(index)), qPrintable(question.text));
+    QCOMPARE(dialog.isVisible(), !agree);
+    QCOMPARE(QFileInfo(index).size() > 3, agree);
+    QCOMPARE(QFileInfo::exists(home.filePath("ZELV/Base/ZELV_BTZ.demo")), agree);
+    QCOMPARE(start.ctx.DB_BTZ().isOpen(), agree);
+}
+
 void TestFirstStart::chosenDatabasesAreRememberedForTheNextStart_data() {
     QTest::addColumn<ProgramKind>("program");
     QTest::addColumn<QList<DbKind>>("asked");
-    QTest::newRow("testdesk: all three") << ProgramKind::Testdesk << QList<DbKind>{DbKind::Bank, DbKind::Person, DbKind::Prot};
+    QTest::newRow("testdesk: all three")
+        << ProgramKind::Testdesk << QList<DbKind>{DbKind::Bank, DbKind::Person, DbKind::Prot};
     QTest::newRow("studydesk: the bank only") << ProgramKind::Studydesk << QList<DbKind>{DbKind::Bank};
 }
 

@@ -15,7 +15,9 @@ QString installedDataDir(const QString& programDir) {
     return QFileInfo::exists(dir + QStringLiteral("/db/ZELV_BTZ.sql")) ? dir : QString();
 }
 
-QString userDataDir(const QString& home) { return QDir(home).filePath(QStringLiteral("ZELV")); }
+QString userDataDir(const QString& home) {
+    return QDir(home).filePath(QStringLiteral("ZELV"));
+}
 
 StartPlace choose(const QString& workDir, bool installed, const QString& home) {
     if (installed && !QFileInfo(QDir(workDir).filePath(QStringLiteral("Base"))).isDir())

@@ -22,7 +22,9 @@ const QList<QPair<UserSetup::Choice, QString>>& choiceNames() {
 
 UserSetup::UserSetup(const QString& file) : m_ini(file) {}
 
-QString UserSetup::defaultFile() { return IniFile::userCopyFor(QStringLiteral("ZELV.INI")); }
+QString UserSetup::defaultFile() {
+    return IniFile::userCopyFor(QStringLiteral("ZELV.INI"));
+}
 
 UserSetup::Choice UserSetup::choice() const {
     const QString text = m_ini.value(kSection, QStringLiteral("Choice")).trimmed();
@@ -32,7 +34,9 @@ UserSetup::Choice UserSetup::choice() const {
     return Choice::None;
 }
 
-QString UserSetup::database(DbKind kind) const { return m_ini.value(kSection, AppContext::iniSection(kind)); }
+QString UserSetup::database(DbKind kind) const {
+    return m_ini.value(kSection, AppContext::iniSection(kind));
+}
 
 bool UserSetup::remember(Choice choice, const QList<QPair<DbKind, QString>>& databases) {
     m_ini.load();
@@ -53,7 +57,8 @@ void UserSetup::applyTo(AppContext& ctx) const {
 }
 
 bool firstStartNeeded(const AppContext& ctx, bool perUser, const UserSetup& setup) {
-    const QString bank = QDir(ctx.StartDir).filePath(QStringLiteral("Base/") + dbKindInfo(DbKind::Bank).fileName);
+    const QString bank =
+        QDir(ctx.StartDir).filePath(QStringLiteral("Base/") + dbKindInfo(DbKind::Bank).fileName);
     // A demo that was made here and later deleted is offered again; databases elsewhere are not looked for.
     const UserSetup::Choice choice = setup.choice();
     return perUser && choice != UserSetup::Choice::Databases && choice != UserSetup::Choice::Server &&

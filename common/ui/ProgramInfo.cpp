@@ -43,15 +43,8 @@ QString version() {
 }
 
 QString executableName(ProgramKind program) {
-    switch (program) {
-    case ProgramKind::Bankcraft:
-        return QStringLiteral("bankcraft");
-    case ProgramKind::Testdesk:
-        return QStringLiteral("testdesk");
-    case ProgramKind::Studydesk:
-        return QStringLiteral("studydesk");
-    }
-    return {};
+    static const char* const names[] = {"bankcraft", "testdesk", "studydesk"}; // in ProgramKind order
+    return QLatin1String(names[int(program)]);
 }
 
 QString versionText(ProgramKind program) {

@@ -6,29 +6,21 @@
 #include "MessageService.h"
 #include "TfmConnectBase.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
 
 const QList<DbKind> kKinds = {DbKind::Bank, DbKind::Person, DbKind::Prot};
-
-// The hourglass while the demo is written or a server answers.
-class WaitCursor {
-  public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QRadioButton* addChoice(QWidget* parent, QVBoxLayout* layout, const QString& name, const QString& text) {
     auto* button = new QRadioButton(text, parent);
@@ -70,7 +62,8 @@ TfmFirstStart::TfmFirstStart(AppContext& ctx, UserSetup& setup, QWidget* parent)
     auto* form = new QFormLayout;
     form->setContentsMargins(24, 0, 0, 0);
     m_serverName = addEdit(this, form, QStringLiteral("edServer"), QStringLiteral("Имя сервера:"));
-    m_serverFolder = addEdit(this, form, QStringLiteral("edServerFolder"), QStringLiteral("Папка баз данных на сервере:"));
+    m_serverFolder =
+        addEdit(this, form, QStringLiteral("edServerFolder"), QStringLiteral("Папка баз данных на сервере:"));
     m_serverFolder->setText(QStringLiteral("/srv/zelv"));
     layout->addLayout(form);
     m_demo->setChecked(true);
@@ -116,7 +109,8 @@ void TfmFirstStart::proceed() {
     if (m_demo->isChecked())
         done = createDemo();
     else
-        done = chooseDatabases(m_server->isChecked() ? UserSetup::Choice::Server : UserSetup::Choice::Databases);
+        done =
+            chooseDatabases(m_server->isChecked() ? UserSetup::Choice::Server : UserSetup::Choice::Databases);
     if (done)
         accept();
 }
@@ -129,23 +123,27 @@ bool TfmFirstStart::createDemo() {
         if (QFileInfo::exists(dir.filePath(f)))
             existing << QDir::toNativeSeparators(dir.filePath(f));
     if (!existing.isEmpty() &&
-        !m_ctx.messages().ask(QStringLiteral("Внимание!"),
-                              QStringLiteral("В папке уже есть демонстрационные данные:\r\n%1\r\nЗаменить их?")
-                                  .arg(existing.join(QStringLiteral("\r\n")))))
+        !m_ctx.messages().ask(
+            QStringLiteral("Внимание!"),
+            QStringLiteral("В папке уже есть демонстрационные данные:\r\n%1\r\nЗаменить их?")
+                .arg(existing.join(QStringLiteral("\r\n")))))
         return false;
     try {
-        WaitCursor wait;
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
         demo::writeDemo(m_ctx.StartDir, true);
     } catch (const demo::DemoError& e) {
         m_ctx.messages().error(QStringLiteral("Ошибка"),
-                               QStringLiteral("Не удалось создать демонстрационные базы данных.\r\n") + e.message());
+                               QStringLiteral("Не удалось создать демонстрационные базы данных.\r\n") +
+                                   e.message());
         return false;
     }
     QList<QPair<DbKind, QString>> forgotten;
     for (DbKind kind : kKinds) {
         m_ctx.connection(kind).close();
         if (m_ctx.hasConnection(kind))
-            m_ctx.connection(kind).setDatabaseName(dir.filePath(QStringLiteral("Base/") + dbKindInfo(kind).fileName));
+            m_ctx.connection(kind).setDatabaseName(
+                dir.filePath(QStringLiteral("Base/") + dbKindInfo(kind).fileName));
         forgotten.append({kind, QString()});
     }
     m_setup.remember(UserSetup::Choice::Demo, forgotten);
