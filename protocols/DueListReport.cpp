@@ -1,13 +1,12 @@
 #include "protocols/DueListReport.h"
 
-#include "Cp1251.h"
 #include "RussianText.h"
+#include "protocols/CsvFile.h"
 #include "protocols/ProtocolData.h"
+#include "protocols/ReportTable.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextTable>
-#include <algorithm>
 
 namespace protocols {
 
@@ -15,34 +14,15 @@ namespace {
 
 const QString kTitle = QStringLiteral("Сроки проверки знаний");
 
-QString csvField(const QString& text) {
-    static const QString special = QStringLiteral(";\"\r\n");
-    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return special.contains(c); }))
-        return text;
-    QString quoted = text;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
-}
-
-QTextCharFormat textFormat(int pixelSize, bool bold) {
-    QTextCharFormat f;
-    QFont font = f.font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    f.setFont(font);
-    return f;
-}
-
-void paragraph(QTextCursor& c, const QString& text, const QTextCharFormat& format, Qt::Alignment align,
-               bool first = false) {
-    QTextBlockFormat block;
-    block.setAlignment(align);
-    block.setBottomMargin(4);
-    if (first)
-        c.setBlockFormat(block);
-    else
-        c.insertBlock(block);
-    c.insertText(text, format);
+QList<QStringList> dueCells(const QList<DueRow>& rows, const QDate& today) {
+    QList<QStringList> cells;
+    for (const DueRow& r : rows) {
+        QStringList fields;
+        for (int c = 0; c < int(DueColumn::Count); ++c)
+            fields << dueCell(r, DueColumn(c), today);
+        cells << fields;
+    }
+    return cells;
 }
 
 } // namespace
@@ -121,21 +101,7 @@ QString dueTitle(const QDate& today) {
 }
 
 QByteArray dueCsv(const QList<DueRow>& rows, const QDate& today) {
-    QString text;
-    const auto line = [&text](const QStringList& fields) {
-        QStringList quoted;
-        for (const QString& f : fields)
-            quoted << csvField(f);
-        text += quoted.join(u';') + QStringLiteral("\r\n");
-    };
-    line(dueCaptions());
-    for (const DueRow& r : rows) {
-        QStringList fields;
-        for (int c = 0; c < int(DueColumn::Count); ++c)
-            fields << dueCell(r, DueColumn(c), today);
-        line(fields);
-    }
-    return cp1251::fromUnicode(text);
+    return csvText(QList<QStringList>{dueCaptions()} + dueCells(rows, today));
 }
 
 std::unique_ptr<QTextDocument> buildDueReport(const QList<DueRow>& rows, const DueFilter& filter,
@@ -143,44 +109,14 @@ std::unique_ptr<QTextDocument> buildDueReport(const QList<DueRow>& rows, const D
     auto doc = std::make_unique<QTextDocument>();
     doc->setMetaInformation(QTextDocument::DocumentTitle, dueTitle(today));
     QTextCursor c(doc.get());
-    paragraph(c, dueTitle(today), textFormat(16, true), Qt::AlignHCenter, true);
-    paragraph(c, dueFilterText(filter), textFormat(12, false), Qt::AlignHCenter);
-    paragraph(c, QStringLiteral("Записей: ") + QString::number(rows.size()), textFormat(12, false),
-              Qt::AlignLeft);
+    reportParagraph(c, dueTitle(today), reportFont(16, true), Qt::AlignHCenter, true);
+    reportParagraph(c, dueFilterText(filter), reportFont(12, false), Qt::AlignHCenter);
+    reportParagraph(c, QStringLiteral("Записей: ") + QString::number(rows.size()), reportFont(12, false),
+                    Qt::AlignLeft);
 
-    const QStringList captions = dueCaptions();
-    QTextTableFormat tf;
-    tf.setHeaderRowCount(1);
-    tf.setCellPadding(2);
-    tf.setCellSpacing(0);
-    tf.setBorder(0.5);
-    tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    tf.setBorderCollapse(true);
-    tf.setWidth(QTextLength(QTextLength::PercentageLength, 100));
     // The name and the programme take the most room; dates and figures little.
-    const QList<double> widths = {17, 12, 12, 17, 11, 8, 7, 8, 8};
-    QList<QTextLength> lengths;
-    for (double w : widths)
-        lengths << QTextLength(QTextLength::PercentageLength, w);
-    tf.setColumnWidthConstraints(lengths);
-    QTextTable* table = c.insertTable(int(rows.size()) + 1, int(captions.size()), tf);
-
-    const QTextCharFormat head = textFormat(11, true);
-    const QTextCharFormat body = textFormat(11, false);
-    for (int col = 0; col < captions.size(); ++col)
-        table->cellAt(0, col).firstCursorPosition().insertText(captions[col], head);
-    for (int r = 0; r < rows.size(); ++r) {
-        const QColor colour = dueRowColour(rows[r], today, filter.days);
-        for (int col = 0; col < captions.size(); ++col) {
-            QTextTableCell cell = table->cellAt(r + 1, col);
-            if (colour.isValid()) {
-                QTextCharFormat cf = cell.format();
-                cf.setBackground(colour);
-                cell.setFormat(cf);
-            }
-            cell.firstCursorPosition().insertText(dueCell(rows[r], DueColumn(col), today), body);
-        }
-    }
+    reportTable(c, dueCaptions(), {17, 12, 12, 17, 11, 8, 7, 8, 8}, dueCells(rows, today),
+                [&](int row) { return dueRowColour(rows[row], today, filter.days); });
     return doc;
 }
 

@@ -7,6 +7,7 @@
 #include "ErrorText.h"
 #include "MessageService.h"
 #include "RussianText.h"
+#include "protocols/CsvFile.h"
 #include "protocols/DueListReport.h"
 #include "protocols/ReportPreview.h"
 #include "protocols/TfmProtView.h"
@@ -14,7 +15,6 @@
 #include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,7 +24,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QTableView>
@@ -429,23 +428,12 @@ void TfmDueList::print() {
 }
 
 void TfmDueList::exportCsv() {
-    if (m_model->rowCount() == 0)
-        return;
-    const QString proposed = QDir(m_ctx.StartDir).filePath(dueTitle(m_today) + QStringLiteral(".csv"));
-    const QString file = m_ctx.messages().saveFile(
-        this, proposed, QStringLiteral("Файл CSV (Excel, Calc)|*.csv"), QStringLiteral("csv"));
-    if (!file.isEmpty() && writeCsv(file))
-        m_ctx.messages().information(QStringLiteral("Внимание!"), QStringLiteral("Файл записан:") + kCrLf +
-                                                                      QDir::toNativeSeparators(file));
+    if (m_model->rowCount() > 0)
+        saveCsvAs(m_ctx.messages(), this, m_ctx.StartDir, dueTitle(m_today), dueCsv(m_model->rows(), m_today));
 }
 
 bool TfmDueList::writeCsv(const QString& file) {
-    QSaveFile out(file);
-    if (out.open(QIODevice::WriteOnly) && out.write(dueCsv(m_model->rows(), m_today)) >= 0 && out.commit())
-        return true;
-    m_ctx.messages().error(kError, QStringLiteral("Не удалось записать файл ") +
-                                       QDir::toNativeSeparators(file) + kCrLf + out.errorString());
-    return false;
+    return writeCsvFile(m_ctx.messages(), file, dueCsv(m_model->rows(), m_today));
 }
 
 } // namespace protocols

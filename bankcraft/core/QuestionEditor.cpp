@@ -349,6 +349,23 @@ std::optional<QuestKey> QuestionEditor::currentQuestion() const {
     return questKeyOf(m_quests->current());
 }
 
+bool QuestionEditor::locateQuestion(const QuestKey& quest) {
+    if (m_quests->isEditing() || m_answers->isEditing())
+        return false;
+    const db::Rows place = db::query(
+        m_dm.IBTransaction1(),
+        QStringLiteral("Select TemaCode, TemaLevel, DocCode, DocLevel from Quest where SysQuestCode = "
+                       ":SysQuestCode AND SysQuestLevel = :SysQuestLevel"),
+        quest.params());
+    if (place.isEmpty())
+        return false;
+    const db::Row& r = place.first();
+    const TemaKey tema{r.integer(QStringLiteral("TEMACODE")), r.integer(QStringLiteral("TEMALEVEL"))};
+    const DocKey doc{r.integer(QStringLiteral("DOCCODE")), r.integer(QStringLiteral("DOCLEVEL"))};
+    // Each list read again follows the one above it, as a search hit is shown.
+    return topics().locate(tema.params()) && m_docs->locate(doc.params()) && m_quests->locate(quest.params());
+}
+
 bool QuestionEditor::insertQuestion() {
     if (m_quests->isEditing())
         return false;

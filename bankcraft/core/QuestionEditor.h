@@ -69,6 +69,10 @@ class QuestionEditor : public QObject {
     bool questionEditable() const;
     // The current question's key; nothing without a question.
     std::optional<QuestKey> currentQuestion() const;
+    // Moves the lists to a question of the bank: its topic, its document, then the question. False
+    // when the bank has no such question, the lists do not show it, or an edit is open. Throws
+    // db::Error when the question's place cannot be read.
+    bool locateQuestion(const QuestKey& quest);
 
     // The questions.
     bool insertQuestion();

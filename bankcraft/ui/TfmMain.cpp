@@ -15,6 +15,7 @@
 #include "bankcraft/ui/TfmQuestProg.h"
 #include "bankcraft/ui/TfmQCardSet.h"
 #include "bankcraft/ui/TfmQuest.h"
+#include "bankcraft/ui/TfmQuestStat.h"
 #include "bankcraft/ui/TfmSetDBLevel.h"
 #include "bankcraft/ui/TfmTemaDoc.h"
 #include "bankcraft/ui/TfmTemaList.h"
@@ -148,6 +149,8 @@ void TfmMain::buildMenus() {
     addItem(exportMenu, QStringLiteral("N17"), QStringLiteral("Вся БД"));
     addItem(exportMenu, QStringLiteral("N14"), QStringLiteral("По программам"));
     addItem(admin, QStringLiteral("nSetDBLevel"), leveltext::Caption);
+    admin->addSeparator();
+    addItem(admin, QStringLiteral("nQuestStat"), QStringLiteral("Статистика вопросов"));
 }
 
 // Every window this program has so far. The items of the windows still to come stay disabled until
@@ -202,6 +205,9 @@ void TfmMain::registerWindows() {
     setAction(QStringLiteral("N14"), Needs::Nothing,
               [this, &ctx] { runExportByProgrammes(ctx, this, m_runner); });
     setWindow(QStringLiteral("nSetDBLevel"), Needs::Bank, [this] { return new TfmSetDBLevel(m_dm, this); });
+    // The statistics read the protocols first and the bank for the texts.
+    setAction(QStringLiteral("nQuestStat"), Needs::Prot,
+              [this, &ctx] { TfmQuestStat::showStat(ctx, m_dm, this, m_runner); });
 }
 
 void TfmMain::setEnabledItem(const QString& item, bool enabled) {
