@@ -117,8 +117,8 @@ int main(int argc, char** argv) {
                         static_cast<long long>(t.elapsed()));
         }
         CountingMessages messages;
-        AppContext ctx(ProgramKind::Bankcraft, dir.path(), dir.path(), QDir(dir.path()).filePath("bankcraft.INI"),
-                       &messages);
+        AppContext ctx(ProgramKind::Bankcraft, dir.path(), dir.path(),
+                       QDir(dir.path()).filePath("bankcraft.INI"), &messages);
         ctx.DB_BTZ().setParams(paramsFor(file));
         bankcraft::Tdm dm(ctx);
 
@@ -132,8 +132,9 @@ int main(int argc, char** argv) {
             });
         }
         bankcraft::QuestionEditor& e = window->editor();
-        std::printf("%d topics; the first holds %d documents, its first document %d questions (median of %d)\n",
-                    e.topics().count(), e.documents().count(), e.questions().count(), kRepeats);
+        std::printf(
+            "%d topics; the first holds %d documents, its first document %d questions (median of %d)\n",
+            e.topics().count(), e.documents().count(), e.questions().count(), kRepeats);
         Times topicMoves, docMoves;
         ok = stepThrough(e, e.topics(), 20, topicMoves) && ok;
         e.topics().first();

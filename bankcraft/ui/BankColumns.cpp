@@ -11,8 +11,10 @@ const Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 
 // A document's name is shown up to 2000 characters.
 GridColumn documentName(int width, bool editable) {
-    return {QStringLiteral("DOCNAME"), QStringLiteral("Документ"), width, kLeft, editable,
-            [](const QVariant& v) { return v.toString().left(2000); }};
+    return {
+        QStringLiteral("DOCNAME"), QStringLiteral("Документ"), width, kLeft, editable, [](const QVariant& v) {
+            return v.toString().left(2000);
+        }};
 }
 } // namespace
 
@@ -26,7 +28,6 @@ QList<GridColumn> topics(bool editable) {
             {QStringLiteral("TEMANAME"), QStringLiteral("Тема"), 480, kLeft, editable, {}},
             number(QStringLiteral("QCNT"), QStringLiteral("Заданий"), 70)};
 }
-
 
 QList<GridColumn> topicDocuments() {
     return {number(QStringLiteral("DOCCODE"), QStringLiteral("Код"), 50),
