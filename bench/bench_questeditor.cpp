@@ -14,6 +14,7 @@
 //                                          one that does not is generated and kept)
 #include "AppContext.h"
 #include "BenchBank.h"
+#include "BenchMessages.h"
 #include "BenchTiming.h"
 #include "DbError.h"
 #include "MessageService.h"
@@ -40,19 +41,6 @@ namespace {
 
 constexpr int kRepeats = 7;
 constexpr double kLimitMs = 300;
-
-// Any message is a failure of the run: the editor reports database errors that way.
-class CountingMessages : public MessageService {
-  public:
-    void show(const QString& caption, const QString& text, Icon) override {
-        std::printf("message: %s: %s\n", qPrintable(caption), qPrintable(text));
-        ++count;
-    }
-    bool question(const QString&, const QString&, Default) override { return false; }
-    QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    int count = 0;
-};
 
 // Wall-clock and processor microseconds of every repetition.
 struct Times {
