@@ -8,6 +8,7 @@
 //   bench_studydesk [QUESTIONS]   (default 100000)
 #include "AppContext.h"
 #include "BenchBank.h"
+#include "BenchMessages.h"
 #include "BenchTiming.h"
 #include "DbError.h"
 #include "MessageService.h"
@@ -33,19 +34,6 @@ using studydesk::TfmLearn;
 namespace {
 
 constexpr int kRepeats = 7;
-
-// Any message is a failure of the run: the browser reports database errors that way.
-class CountingMessages : public MessageService {
-  public:
-    void show(const QString& caption, const QString& text, Icon) override {
-        std::printf("message: %s: %s\n", qPrintable(caption), qPrintable(text));
-        ++count;
-    }
-    bool question(const QString&, const QString&, Default) override { return false; }
-    QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    int count = 0;
-};
 
 // A page for every document of the bank, with the anchors its questions refer to, so that the page
 // beside the question text is loaded as in a real library.

@@ -26,9 +26,10 @@ using Button = RecordNavigator::Button;
 
 namespace {
 
-const QString kText = QStringLiteral("/*\r\n9|9|9\r\n/-\r\nКакой знак означает опасность?\r\n-/\r\n1\r\n/-\r\n"
-                                     "Треугольник\r\n-/\r\n0\r\n/-\r\nКруг\r\n-/\r\n*/\r\n\r\n/*\r\n9 | 9 | 9\r\n/-\r\n"
-                                     "Вопрос на удаление\r\n-/\r\n0\r\n/-\r\nЛишний ответ\r\n-/\r\n*/\r\n");
+const QString kText =
+    QStringLiteral("/*\r\n9|9|9\r\n/-\r\nКакой знак означает опасность?\r\n-/\r\n1\r\n/-\r\n"
+                   "Треугольник\r\n-/\r\n0\r\n/-\r\nКруг\r\n-/\r\n*/\r\n\r\n/*\r\n9 | 9 | 9\r\n/-\r\n"
+                   "Вопрос на удаление\r\n-/\r\n0\r\n/-\r\nЛишний ответ\r\n-/\r\n*/\r\n");
 
 void press(RecordNavigator* nav, Button b) {
     QToolButton* button = nav->button(b);
@@ -82,8 +83,10 @@ void BankcraftQuestionsEndToEnd::questionsImportedEditedLinkedAndDeletedInTheEdi
                 e.documents().setCurrentIndex(i);
                 const db::Row& doc = e.documents().current();
                 if (!doc.text("DOCFILE").isEmpty())
-                    pair = {{"TEMACODE", doc.value("TEMACODE")}, {"TEMALEVEL", doc.value("TEMALEVEL")},
-                            {"DOCCODE", doc.value("DOCCODE")},   {"DOCLEVEL", doc.value("DOCLEVEL")}};
+                    pair = {{"TEMACODE", doc.value("TEMACODE")},
+                            {"TEMALEVEL", doc.value("TEMALEVEL")},
+                            {"DOCCODE", doc.value("DOCCODE")},
+                            {"DOCLEVEL", doc.value("DOCLEVEL")}};
             }
         }
         QVERIFY2(!pair.isEmpty(), "a pair with a library page");
@@ -98,7 +101,8 @@ void BankcraftQuestionsEndToEnd::questionsImportedEditedLinkedAndDeletedInTheEdi
 
         QVERIFY2(e.questions().locate({{"QUESTTEXT", "Вопрос на удаление"}}), "the second question");
         deleted = e.questions().value("SYSQUESTCODE").toInt();
-        QVERIFY2(e.questions().locate({{"QUESTTEXT", "Какой знак означает опасность?"}}), "the first question");
+        QVERIFY2(e.questions().locate({{"QUESTTEXT", "Какой знак означает опасность?"}}),
+                 "the first question");
         kept = e.questions().value("SYSQUESTCODE").toInt();
 
         // The question's text, typed over.
@@ -144,10 +148,11 @@ void BankcraftQuestionsEndToEnd::questionsImportedEditedLinkedAndDeletedInTheEdi
     db::Transaction tr(bank);
     QVariantMap params = pair;
     params.insert("K", kept);
-    const db::Rows quest = db::query(tr,
-                                     "select * from QUEST where SysQuestCode = :K and SysQuestLevel = 1 and TemaCode = "
-                                     ":TEMACODE and TemaLevel = :TEMALEVEL and DocCode = :DOCCODE and DocLevel = :DOCLEVEL",
-                                     params);
+    const db::Rows quest =
+        db::query(tr,
+                  "select * from QUEST where SysQuestCode = :K and SysQuestLevel = 1 and TemaCode = "
+                  ":TEMACODE and TemaLevel = :TEMALEVEL and DocCode = :DOCCODE and DocLevel = :DOCLEVEL",
+                  params);
     QCOMPARE(quest.size(), 1);
     const db::Row& q = quest.first();
     QCOMPARE(QStringList({q.text("RAZDCODE"), q.text("GLAVACODE"), q.text("PARACODE"), q.text("QUESTCODE")}),
@@ -157,12 +162,15 @@ void BankcraftQuestionsEndToEnd::questionsImportedEditedLinkedAndDeletedInTheEdi
     QCOMPARE(q.text("PICTFILE"), QStringLiteral(".png"));
     QCOMPARE(q.value("PICTBODY").toByteArray(), pictureBytes);
     QStringList answers;
-    for (const db::Row& a : db::query(tr, "select AnsCode, AnsText, Correct from ANSWER where SysQuestCode = :K and "
-                                          "SysQuestLevel = 1 order by AnsCode",
-                                      {{"K", kept}}))
+    for (const db::Row& a :
+         db::query(tr,
+                   "select AnsCode, AnsText, Correct from ANSWER where SysQuestCode = :K and "
+                   "SysQuestLevel = 1 order by AnsCode",
+                   {{"K", kept}}))
         answers << a.text("ANSCODE") + "|" + a.text("ANSTEXT") + "|" + a.text("CORRECT");
     QCOMPARE(answers, (QStringList{"1|Треугольник|1", "2|Круг с красной каймой|0"}));
-    QCOMPARE(db::scalar(tr, "select count(*) from QUEST where SysQuestCode = :K", {{"K", deleted}}).toInt(), 0);
+    QCOMPARE(db::scalar(tr, "select count(*) from QUEST where SysQuestCode = :K", {{"K", deleted}}).toInt(),
+             0);
     QCOMPARE(db::scalar(tr, "select count(*) from ANSWER where SysQuestCode = :K and SysQuestLevel = 1",
                         {{"K", deleted}})
                  .toInt(),

@@ -5,10 +5,10 @@
 #include "tst_bank_fixture.h"
 
 #include "DataGrid.h"
+#include "LibBrowser.h"
 #include "ListEditing.h"
 #include "RecordNavigator.h"
 #include "RecordSearch.h"
-#include "LibBrowser.h"
 #include "RowSet.h"
 #include "TfmViewLib.h"
 #include "TfmViewPict.h"
@@ -34,7 +34,8 @@ using Button = RecordNavigator::Button;
 
 namespace {
 
-const QString kTaken = QStringLiteral("Для выбранных \"Раздела\", \"Главы\" и \"Параграфа\" тестовое задание с № п/п ");
+const QString kTaken =
+    QStringLiteral("Для выбранных \"Раздела\", \"Главы\" и \"Параграфа\" тестовое задание с № п/п ");
 
 QVariantMap temaKey(int code, int level) {
     return {{"TEMACODE", code}, {"TEMALEVEL", level}};
@@ -75,19 +76,25 @@ class TstQuestEditor : public QObject {
     // A question of topic 2/0 and document 11/0 (a pair of the fixture without questions) in section 1,
     // chapter 1, paragraph 1.
     void addQuestion(int sysCode, int number, int level = 0, const QString& text = QString()) {
-        run("insert into QUEST (SysQuestCode, SysQuestLevel, TemaCode, TemaLevel, DocCode, DocLevel, RazdCode, "
+        run("insert into QUEST (SysQuestCode, SysQuestLevel, TemaCode, TemaLevel, DocCode, DocLevel, "
+            "RazdCode, "
             "GlavaCode, ParaCode, QuestCode, QuestText) values (:Q, :L, 2, 0, 11, 0, 1, 1, 1, :N, :X)",
-            {{"Q", sysCode}, {"L", level}, {"N", number},
+            {{"Q", sysCode},
+             {"L", level},
+             {"N", number},
              {"X", text.isEmpty() ? QStringLiteral("Вопрос %1").arg(sysCode) : text}});
     }
     void addAnswers(int sysCode, const QList<int>& numbers, int level = 0) {
         for (int n : numbers)
-            run("insert into ANSWER (SysQuestCode, SysQuestLevel, AnsCode, AnsText, Correct) values (:Q, :L, :A, :X, 0)",
+            run("insert into ANSWER (SysQuestCode, SysQuestLevel, AnsCode, AnsText, Correct) values (:Q, :L, "
+                ":A, :X, 0)",
                 {{"Q", sysCode}, {"L", level}, {"A", n}, {"X", QStringLiteral("Ответ %1").arg(n)}});
     }
     QStringList questionsOfPair() {
-        return dump(*m_bank, "select SysQuestCode, SysQuestLevel, QuestCode from QUEST where TemaCode = 2 and DocCode = "
-                             "11 order by SysQuestCode");
+        return dump(
+            *m_bank,
+            "select SysQuestCode, SysQuestLevel, QuestCode from QUEST where TemaCode = 2 and DocCode = "
+            "11 order by SysQuestCode");
     }
     // The editor on topic 2/0 and document 11/0.
     static void toPair(QuestionEditor& e) {
@@ -118,11 +125,16 @@ class TstQuestEditor : public QObject {
         QTest::addColumn<int>("savedAs");
         QTest::addColumn<bool>("told");
         const QList<int> twelve{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-        QTest::newRow("a new question in an empty group") << QList<int>{} << -1 << "QUESTCODE" << 4 << 4 << false;
-        QTest::newRow("a new question with a number in use") << twelve << -1 << "QUESTCODE" << 10 << 13 << true;
-        QTest::newRow("a new question with a free number") << twelve << -1 << "QUESTCODE" << 13 << 13 << false;
-        QTest::newRow("another question's number") << QList<int>{1, 2, 5} << 0 << "QUESTCODE" << 2 << 6 << true;
-        QTest::newRow("its own number typed again") << QList<int>{1, 2, 5} << 1 << "QUESTCODE" << 2 << 2 << false;
+        QTest::newRow("a new question in an empty group")
+            << QList<int>{} << -1 << "QUESTCODE" << 4 << 4 << false;
+        QTest::newRow("a new question with a number in use")
+            << twelve << -1 << "QUESTCODE" << 10 << 13 << true;
+        QTest::newRow("a new question with a free number")
+            << twelve << -1 << "QUESTCODE" << 13 << 13 << false;
+        QTest::newRow("another question's number")
+            << QList<int>{1, 2, 5} << 0 << "QUESTCODE" << 2 << 6 << true;
+        QTest::newRow("its own number typed again")
+            << QList<int>{1, 2, 5} << 1 << "QUESTCODE" << 2 << 2 << false;
         QTest::newRow("only the level box") << QList<int>{1, 2, 5} << 1 << "SYSQUESTLEVEL" << 3 << 2 << false;
     }
     void aSavedQuestionKeepsItsNumberApartInItsGroup() {
@@ -153,18 +165,21 @@ class TstQuestEditor : public QObject {
 
         const int code = edited < 0 ? 501 : 200 + edited;
         const int level = field == "SYSQUESTLEVEL" ? typed : 0;
-        QCOMPARE(dump(*m_bank, QStringLiteral("select QuestCode from QUEST where SysQuestCode = %1 and SysQuestLevel = %2")
-                                   .arg(code)
-                                   .arg(level)),
-                 QStringList{QString::number(savedAs)});
+        QCOMPARE(
+            dump(*m_bank,
+                 QStringLiteral("select QuestCode from QUEST where SysQuestCode = %1 and SysQuestLevel = %2")
+                     .arg(code)
+                     .arg(level)),
+            QStringList{QString::number(savedAs)});
         // The editor stands on the saved question.
         QCOMPARE(e.questions().value("SYSQUESTCODE").toInt(), code);
         QStringList messages;
         for (const auto& m : d.messages.shown)
             messages << m.caption + ": " + m.text;
-        QCOMPARE(messages, told ? QStringList{"Внимание: " + kTaken + QString::number(typed) +
-                                              " уже существует.\r\nАвтоматически устанавливается доступный номер."}
-                                : QStringList());
+        QCOMPARE(messages,
+                 told ? QStringList{"Внимание: " + kTaken + QString::number(typed) +
+                                    " уже существует.\r\nАвтоматически устанавливается доступный номер."}
+                      : QStringList());
     }
 
     // Editing only the text runs no check: even a number that another question holds (as an import from
@@ -194,9 +209,11 @@ class TstQuestEditor : public QObject {
         toPair(e);
         e.setQuestField("SYSQUESTLEVEL", 2);
         QVERIFY(e.postQuestion());
-        QCOMPARE(dump(*m_bank, "select SysQuestLevel, AnsCode from ANSWER where SysQuestCode = 200 order by 2"),
-                 (QStringList{"2|1", "2|2"}));
-        QCOMPARE(dump(*m_bank, "select SysQuestLevel from QUESTPROG where SysQuestCode = 200"), QStringList{"2"});
+        QCOMPARE(
+            dump(*m_bank, "select SysQuestLevel, AnsCode from ANSWER where SysQuestCode = 200 order by 2"),
+            (QStringList{"2|1", "2|2"}));
+        QCOMPARE(dump(*m_bank, "select SysQuestLevel from QUESTPROG where SysQuestCode = 200"),
+                 QStringList{"2"});
         QCOMPARE(e.answers().count(), 2);
     }
 
@@ -218,11 +235,13 @@ class TstQuestEditor : public QObject {
         QVERIFY(!e.postQuestion());
         QCOMPARE(e.questions().state(), RowSet::State::Insert);
         QCOMPARE(d.messages.last().caption, QStringLiteral("Ошибка"));
-        QCOMPARE(d.messages.last().text, QStringLiteral("Поля \"Раздел\", \"Глава\", \"Параграф\" и \"№\" должны быть заполнены"));
+        QCOMPARE(d.messages.last().text,
+                 QStringLiteral("Поля \"Раздел\", \"Глава\", \"Параграф\" и \"№\" должны быть заполнены"));
         QCOMPARE(d.messages.last().icon, MessageService::Icon::Error);
         e.setQuestField(empty, 7);
         QVERIFY(e.postQuestion());
-        QCOMPARE(questionsOfPair(), QStringList{QStringLiteral("501|0|%1").arg(empty == "QUESTCODE" ? 7 : 1)});
+        QCOMPARE(questionsOfPair(),
+                 QStringList{QStringLiteral("501|0|%1").arg(empty == "QUESTCODE" ? 7 : 1)});
     }
 
     // A new question belongs to the current pair at the current level and takes its code from the
@@ -236,9 +255,10 @@ class TstQuestEditor : public QObject {
         toPair(e);
         QVERIFY(e.insertQuestion());
         const db::Row& row = e.questions().current();
-        QCOMPARE((QList<int>{row.integer("SYSQUESTCODE"), row.integer("SYSQUESTLEVEL"), row.integer("TEMACODE"),
-                             row.integer("TEMALEVEL"), row.integer("DOCCODE"), row.integer("DOCLEVEL")}),
-                 (QList<int>{501, 2, 2, 0, 11, 0}));
+        QCOMPARE(
+            (QList<int>{row.integer("SYSQUESTCODE"), row.integer("SYSQUESTLEVEL"), row.integer("TEMACODE"),
+                        row.integer("TEMALEVEL"), row.integer("DOCCODE"), row.integer("DOCLEVEL")}),
+            (QList<int>{501, 2, 2, 0, 11, 0}));
         QVERIFY(row.isNull("RAZDCODE") && row.isNull("QUESTCODE"));
         e.cancelQuestion();
 
@@ -246,7 +266,8 @@ class TstQuestEditor : public QObject {
         QVERIFY(!e.hasDocument());
         QVERIFY(!e.insertQuestion());
         QCOMPARE(d.messages.last().caption, QStringLiteral("Внимание"));
-        QVERIFY(d.messages.last().text.startsWith(QStringLiteral("К выбранной теме не прикреплен ни один документ.")));
+        QVERIFY(d.messages.last().text.startsWith(
+            QStringLiteral("К выбранной теме не прикреплен ни один документ.")));
         const ImportOutcome out = e.importText("/*\n1|1|1\n/-\nТекст\n-/\n*/\n");
         QVERIFY(!out.ok());
         QVERIFY(out.message.startsWith(QStringLiteral("К выбранной теме не прикреплен ни один документ.")));
@@ -267,9 +288,10 @@ class TstQuestEditor : public QObject {
         db::Connection other(m_bank->params());
         other.open();
         db::Transaction otherTr(other);
-        db::exec(otherTr, "insert into QUEST (SysQuestCode, SysQuestLevel, TemaCode, TemaLevel, DocCode, DocLevel, "
-                          "RazdCode, GlavaCode, ParaCode, QuestCode, QuestText) values (300, 0, 2, 0, 11, 0, 1, 1, 1, "
-                          "2, 'Чужой вопрос')");
+        db::exec(otherTr,
+                 "insert into QUEST (SysQuestCode, SysQuestLevel, TemaCode, TemaLevel, DocCode, DocLevel, "
+                 "RazdCode, GlavaCode, ParaCode, QuestCode, QuestText) values (300, 0, 2, 0, 11, 0, 1, 1, 1, "
+                 "2, 'Чужой вопрос')");
         QVERIFY(e.insertQuestion());
         for (const char* place : {"RAZDCODE", "GLAVACODE", "PARACODE"})
             e.setQuestField(place, 1);
@@ -310,8 +332,9 @@ class TstQuestEditor : public QObject {
         QCOMPARE(e.answers().value("CORRECT").toInt(), 0);
         e.answers().setValue("ANSTEXT", QStringLiteral("Новый ответ"));
         QVERIFY(e.answers().post());
-        QCOMPARE(dump(*m_bank, QStringLiteral("select SysQuestLevel, AnsText, Correct from ANSWER where SysQuestCode = "
-                                              "200 and AnsCode = %1")
+        QCOMPARE(dump(*m_bank, QStringLiteral(
+                                   "select SysQuestLevel, AnsText, Correct from ANSWER where SysQuestCode = "
+                                   "200 and AnsCode = %1")
                                    .arg(expected)),
                  QStringList{"0|Новый ответ|0"});
         QVERIFY(d.messages.shown.isEmpty());
@@ -343,8 +366,9 @@ class TstQuestEditor : public QObject {
                  (QStringList{"1|Ответ 1", "2|Ответ 2", QStringLiteral("%1|Ответ 4").arg(savedAs)}));
         QCOMPARE(d.messages.shown.size(), typed == 2 ? 1 : 0);
         if (typed == 2)
-            QCOMPARE(d.messages.last().text, QStringLiteral("Для выбранного тестового задания, ответ с №п/п 2 уже "
-                                                            "существует.\r\nАвтоматически устанавливается доступный номер."));
+            QCOMPARE(d.messages.last().text,
+                     QStringLiteral("Для выбранного тестового задания, ответ с №п/п 2 уже "
+                                    "существует.\r\nАвтоматически устанавливается доступный номер."));
     }
 
     // ---- deleting ----
@@ -358,9 +382,12 @@ class TstQuestEditor : public QObject {
         QFETCH(bool, yes);
         // Question 101 (level 0, in programmes 1/0 and 2/1) is below the level and still deletable.
         addAnswers(101, {1, 2});
-        run("insert into QUEST (SysQuestCode, SysQuestLevel, TemaCode, TemaLevel, DocCode, DocLevel, RazdCode, "
-            "GlavaCode, ParaCode, QuestCode, QuestText) values (103, 0, 2, 0, 10, 0, 1, 1, 1, 5, 'Следующий')");
-        run("insert into QCARDLIST (QCardSetCode, QCardCode, SysQuestCode, SysQuestLevel) values (1, 1, 101, 0)");
+        run("insert into QUEST (SysQuestCode, SysQuestLevel, TemaCode, TemaLevel, DocCode, DocLevel, "
+            "RazdCode, "
+            "GlavaCode, ParaCode, QuestCode, QuestText) values (103, 0, 2, 0, 10, 0, 1, 1, 1, 5, "
+            "'Следующий')");
+        run("insert into QCARDLIST (QCardSetCode, QCardCode, SysQuestCode, SysQuestLevel) values (1, 1, 101, "
+            "0)");
         const QString members = "select ProgCode from QUESTPROG where SysQuestCode = 101 order by 1";
         const QString options = "select AnsCode from ANSWER where SysQuestCode = 101 order by 1";
         Designer d(m_bank->params(), 1);
@@ -376,7 +403,8 @@ class TstQuestEditor : public QObject {
         QCOMPARE(d.messages.last().caption, QStringLiteral("Внимание!"));
         QCOMPARE(d.messages.last().text, QStringLiteral("Удалить\r\n\"Вопрос 101\"?"));
         QCOMPARE(d.messages.last().defaultButton, MessageService::Default::No);
-        QCOMPARE(dump(*m_bank, "select count(*) from QUEST where SysQuestCode = 101"), QStringList{yes ? "0" : "1"});
+        QCOMPARE(dump(*m_bank, "select count(*) from QUEST where SysQuestCode = 101"),
+                 QStringList{yes ? "0" : "1"});
         QCOMPARE(dump(*m_bank, options), yes ? QStringList() : (QStringList{"1", "2"}));
         QCOMPARE(dump(*m_bank, members), yes ? QStringList() : (QStringList{"1", "2"}));
         // Saved tests and cards are no part of it.
@@ -404,7 +432,8 @@ class TstQuestEditor : public QObject {
         QFETCH(bool, editable);
         addQuestion(200, 1, questLevel);
         addAnswers(200, {1}, questLevel);
-        run("update QUEST set HelpFile = 'a.htm', PictFile = '.png', PictBody = 'x' where SysQuestCode = 200");
+        run("update QUEST set HelpFile = 'a.htm', PictFile = '.png', PictBody = 'x' where SysQuestCode = "
+            "200");
         Designer d(m_bank->params(), 1);
         Window<TfmQuest> w(new TfmQuest(*d.dm));
         QSignalSpy told(w, &TfmQuest::currentQuestionChanged);
@@ -468,11 +497,18 @@ class TstQuestEditor : public QObject {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("stillEditing");
-        QTest::newRow("outside editing") << false << "" << "" << "Ответ 1" << false;
-        QTest::newRow("confirmed with a new text") << true << "bOk" << "Строка 1\nСтрока 2" << "Строка 1\r\nСтрока 2"
-                                                   << false;
-        QTest::newRow("confirmed unchanged") << true << "bOk" << "" << "Ответ 1" << false;
-        QTest::newRow("closed with Выход") << true << "bExit" << "Другое" << "Ответ 1" << true;
+        QTest::newRow("outside editing") << false << ""
+                                         << ""
+                                         << "Ответ 1" << false;
+        QTest::newRow("confirmed with a new text") << true << "bOk"
+                                                   << "Строка 1\nСтрока 2"
+                                                   << "Строка 1\r\nСтрока 2" << false;
+        QTest::newRow("confirmed unchanged") << true << "bOk"
+                                             << ""
+                                             << "Ответ 1" << false;
+        QTest::newRow("closed with Выход") << true << "bExit"
+                                           << "Другое"
+                                           << "Ответ 1" << true;
     }
     void f10OpensTheTextDialogOnTheOption() {
         QFETCH(bool, editing);
@@ -543,10 +579,12 @@ class TstQuestEditor : public QObject {
         QVERIFY(!enabled(w, "spbViewPict"));
         d.messages.files.enqueue(file);
         click(w, "spbPict");
-        QCOMPARE(d.messages.fileDialogs.last(),
-                 (QStringList{pictures.path(), "Графические файлы|*.jpg; *.bmp; *.gif; *.png|Все файлы|*.*", ""}));
+        QCOMPARE(
+            d.messages.fileDialogs.last(),
+            (QStringList{pictures.path(), "Графические файлы|*.jpg; *.bmp; *.gif; *.png|Все файлы|*.*", ""}));
         db::Transaction tr(*m_bank);
-        const db::Row stored = db::query(tr, "select PictFile, PictBody from QUEST where SysQuestCode = 200").first();
+        const db::Row stored =
+            db::query(tr, "select PictFile, PictBody from QUEST where SysQuestCode = 200").first();
         tr.commit();
         QCOMPARE(stored.text("PICTFILE"), QStringLiteral(".PNG"));
         QCOMPARE(stored.value("PICTBODY").toByteArray(), bytes);
@@ -559,8 +597,9 @@ class TstQuestEditor : public QObject {
         run("update QUEST set PictComment = 'Схема' where SysQuestCode = 200");
         w->editor().reread();
         click(w, "spbDelPict");
-        QCOMPARE(dump(*m_bank, "select coalesce(PictFile, ''), coalesce(PictComment, ''), PictBody is null from QUEST "
-                               "where SysQuestCode = 200"),
+        QCOMPARE(dump(*m_bank,
+                      "select coalesce(PictFile, ''), coalesce(PictComment, ''), PictBody is null from QUEST "
+                      "where SysQuestCode = 200"),
                  QStringList{"||true"});
         QVERIFY(!enabled(w, "spbViewPict"));
         QVERIFY(!enabled(w, "spbDelPict"));
@@ -573,8 +612,10 @@ class TstQuestEditor : public QObject {
     void aLibraryLinkIsAttachedOnlyFromInsideTheLibrary_data() {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("written");
-        QTest::newRow("a page of the library") << "LIB/rules/p.htm" << "rules\\p.htm";
-        QTest::newRow("a page beside the library") << "LIB2/p.htm" << "";
+        QTest::newRow("a page of the library") << "LIB/rules/p.htm"
+                                               << "rules\\p.htm";
+        QTest::newRow("a page beside the library") << "LIB2/p.htm"
+                                                   << "";
     }
     void aLibraryLinkIsAttachedOnlyFromInsideTheLibrary() {
         QFETCH(QString, chosen);
@@ -595,8 +636,10 @@ class TstQuestEditor : public QObject {
         QVERIFY(!enabled(w, "spbDelDoc"));
         d.messages.files.enqueue(QDir(root.path()).filePath(chosen));
         click(w, "spbDoc");
-        QCOMPARE(d.messages.fileDialogs.last().value(1), QStringLiteral("Файлы HTML|*.htm; *.html|Все файлы|*.*"));
-        QCOMPARE(dump(*m_bank, "select coalesce(HelpFile, '') from QUEST where SysQuestCode = 200"), QStringList{written});
+        QCOMPARE(d.messages.fileDialogs.last().value(1),
+                 QStringLiteral("Файлы HTML|*.htm; *.html|Все файлы|*.*"));
+        QCOMPARE(dump(*m_bank, "select coalesce(HelpFile, '') from QUEST where SysQuestCode = 200"),
+                 QStringList{written});
         QCOMPARE(w->findChild<QLineEdit*>("edDoc")->text(), written);
         if (written.isEmpty()) {
             QCOMPARE(d.messages.last().caption, QStringLiteral("Внимание"));
@@ -617,7 +660,8 @@ class TstQuestEditor : public QObject {
         QCOMPARE(d.messages.last().caption, QStringLiteral("Ошибка"));
         QCOMPARE(d.messages.last().text, QStringLiteral("Файл библиотеки не найден"));
         click(w, "spbDelDoc");
-        QCOMPARE(dump(*m_bank, "select coalesce(HelpFile, '') from QUEST where SysQuestCode = 200"), QStringList{""});
+        QCOMPARE(dump(*m_bank, "select coalesce(HelpFile, '') from QUEST where SysQuestCode = 200"),
+                 QStringList{""});
     }
 
     void theAttachButtonsAskForAQuestionFirst() {
@@ -645,11 +689,14 @@ class TstQuestEditor : public QObject {
         QTest::addColumn<QString>("selected");
         const QString block = "/*\n2|1|4\n/-\nВопрос\n-/\n1\n/-\nВерно\n-/\n*/\n";
         QTest::newRow("two blocks") << block + block << QStringList{"2|1|4|1", "2|1|4|2"}
-                                    << "В БД успешно внесено 2 вопросов." << "";
+                                    << "В БД успешно внесено 2 вопросов."
+                                    << "";
         QTest::newRow("a bad header after a block")
-            << block + "/*\n 1|x|3 \n" << QStringList() << "Ошибка в заголовоке вопроса:\r\n\" 1|x|3 \"\r\n Строка 12"
+            << block + "/*\n 1|x|3 \n"
+            << QStringList() << "Ошибка в заголовоке вопроса:\r\n\" 1|x|3 \"\r\n Строка 12"
             << " 1|x|3 ";
-        QTest::newRow("a single line") << "/*" << QStringList() << "Загрузите текстовый файл" << "";
+        QTest::newRow("a single line") << "/*" << QStringList() << "Загрузите текстовый файл"
+                                       << "";
     }
     void theTextPanelImportsIntoTheCurrentPair() {
         QFETCH(QString, text);
@@ -664,12 +711,14 @@ class TstQuestEditor : public QObject {
         w->textPanel()->setPlainText(text);
         click(w, "bAutoInput");
         QCOMPARE(d.messages.last().text, message);
-        QCOMPARE(dump(*m_bank, "select RazdCode, GlavaCode, ParaCode, QuestCode from QUEST where TemaCode = 2 and "
-                               "DocCode = 11 and RazdCode = 2 order by QuestCode"),
+        QCOMPARE(dump(*m_bank,
+                      "select RazdCode, GlavaCode, ParaCode, QuestCode from QUEST where TemaCode = 2 and "
+                      "DocCode = 11 and RazdCode = 2 order by QuestCode"),
                  stored);
         QCOMPARE(w->editor().questions().count(), stored.size() + 1);
         QCOMPARE(w->editor().questions().isEditing(), message == "Загрузите текстовый файл");
-        QCOMPARE(dump(*m_bank, "select QuestText from QUEST where SysQuestCode = 200"), QStringList{"Вопрос 200"});
+        QCOMPARE(dump(*m_bank, "select QuestText from QUEST where SysQuestCode = 200"),
+                 QStringList{"Вопрос 200"});
         QCOMPARE(w->textPanel()->textCursor().selectedText(), selected);
         QCOMPARE(w->textPanel()->toPlainText(), text);
     }
@@ -689,7 +738,8 @@ class TstQuestEditor : public QObject {
         Window<TfmQuest> w(new TfmQuest(*d.dm));
         d.messages.files.enqueue(in);
         click(w, "bLoad");
-        QCOMPARE(d.messages.fileDialogs.last().value(1), QStringLiteral("Текстовые файлы|*.txt|Все файлы|*.*"));
+        QCOMPARE(d.messages.fileDialogs.last().value(1),
+                 QStringLiteral("Текстовые файлы|*.txt|Все файлы|*.*"));
         QCOMPARE(w->textPanel()->toPlainText(), QStringLiteral("/*\n1|1|1\n/-\nВопрос\n-/\n*/\n"));
         d.messages.files.enqueue(out);
         click(w, "bSave");
@@ -743,7 +793,8 @@ class TstQuestEditor : public QObject {
         QCOMPARE(w->editor().topics().value("TEMACODE").toInt(), 2);
         QCOMPARE(w->editor().documents().value("DOCCODE").toInt(), 11);
         QCOMPARE(w->editor().questions().value("SYSQUESTCODE").toInt(), 200);
-        QCOMPARE(w->findChild<QPlainTextEdit*>("mQuest")->toPlainText(), QStringLiteral("Заземление корпуса"));
+        QCOMPARE(w->findChild<QPlainTextEdit*>("mQuest")->toPlainText(),
+                 QStringLiteral("Заземление корпуса"));
         QVERIFY(!enabled(w, "bNext"));
         w->search().search(QStringLiteral("102"));
         QCOMPARE(w->editor().documents().value("DOCCODE").toInt(), 11);
@@ -769,9 +820,11 @@ class TstQuestEditor : public QObject {
         for (QSplitter* s : splitters)
             if (s->count() == 2)
                 shares << share(s);
-        QVERIFY2(std::any_of(shares.cbegin(), shares.cend(), [](double v) { return qAbs(v - 1.0 / 3) < 0.02; }),
-                 "the lists' third");
-        QCOMPARE(std::count_if(shares.cbegin(), shares.cend(), [](double v) { return qAbs(v - 0.4) < 0.02; }), 2);
+        QVERIFY2(
+            std::any_of(shares.cbegin(), shares.cend(), [](double v) { return qAbs(v - 1.0 / 3) < 0.02; }),
+            "the lists' third");
+        QCOMPARE(std::count_if(shares.cbegin(), shares.cend(), [](double v) { return qAbs(v - 0.4) < 0.02; }),
+                 2);
     }
 };
 

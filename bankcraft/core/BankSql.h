@@ -8,17 +8,20 @@ namespace bankcraft::banksql {
 // subquery reach an aliased table by its own name.
 inline QString topicDocuments() {
     return QStringLiteral(
-        "Select d.DocCode, d.DocName, d.DocFile, d.DocLevel, t.TemaCode, t.TemaLevel, (Select COUNT(*) from Quest "
+        "Select d.DocCode, d.DocName, d.DocFile, d.DocLevel, t.TemaCode, t.TemaLevel, (Select COUNT(*) from "
+        "Quest "
         "where Quest.DocCode=d.DocCode and Quest.TemaCode=:TemaCode AND Quest.TemaLevel = :TemaLevel AND "
-        "Quest.DocLevel= d.DocLevel ) as qCnt from DOC d, TEMADOC t where d.DocCode= t.DocCode and d.DocLevel= "
+        "Quest.DocLevel= d.DocLevel ) as qCnt from DOC d, TEMADOC t where d.DocCode= t.DocCode and "
+        "d.DocLevel= "
         "t.DocLevel and t.TemaCode= :TemaCode and t.TemaLevel= :TemaLevel GROUP BY d.DocCode, d.DocName, "
         "d.DocFile, d.DocLevel, t.TemaCode, t.TemaLevel");
 }
 
 // The questions of a topic-document pair in their order within the document.
 inline QString pairQuestions() {
-    return QStringLiteral("Select * from Quest where TemaCode= :TemaCode AND DocCode= :DocCode AND TemaLevel= "
-                          ":TemaLevel AND DocLevel= :DocLevel ORDER BY RazdCode, GlavaCode, ParaCode, QuestCode");
+    return QStringLiteral(
+        "Select * from Quest where TemaCode= :TemaCode AND DocCode= :DocCode AND TemaLevel= "
+        ":TemaLevel AND DocLevel= :DocLevel ORDER BY RazdCode, GlavaCode, ParaCode, QuestCode");
 }
 
 } // namespace bankcraft::banksql

@@ -59,41 +59,45 @@ QString noDocumentText(const QString& then) {
 }
 
 RowSetSql questSql() {
-    const QString columns = QStringLiteral("DOCCODE = :DOCCODE, DOCLEVEL = :DOCLEVEL, GLAVACODE = :GLAVACODE, "
-                                           "HELPFILE = :HELPFILE, PARACODE = :PARACODE, PICTCOMMENT = "
-                                           ":PICTCOMMENT, PICTFILE = :PICTFILE, QUESTCODE = :QUESTCODE, QUESTTEXT "
-                                           "= :QUESTTEXT, RAZDCODE = :RAZDCODE, SYSQUESTCODE = :SYSQUESTCODE, "
-                                           "SYSQUESTLEVEL = :SYSQUESTLEVEL, TEMACODE = :TEMACODE, TEMALEVEL = "
-                                           ":TEMALEVEL");
+    const QString columns =
+        QStringLiteral("DOCCODE = :DOCCODE, DOCLEVEL = :DOCLEVEL, GLAVACODE = :GLAVACODE, "
+                       "HELPFILE = :HELPFILE, PARACODE = :PARACODE, PICTCOMMENT = "
+                       ":PICTCOMMENT, PICTFILE = :PICTFILE, QUESTCODE = :QUESTCODE, QUESTTEXT "
+                       "= :QUESTTEXT, RAZDCODE = :RAZDCODE, SYSQUESTCODE = :SYSQUESTCODE, "
+                       "SYSQUESTLEVEL = :SYSQUESTLEVEL, TEMACODE = :TEMACODE, TEMALEVEL = "
+                       ":TEMALEVEL");
     const QString key = QStringLiteral(" where SYSQUESTCODE = :OLD_SYSQUESTCODE AND SYSQUESTLEVEL = "
                                        ":OLD_SYSQUESTLEVEL");
-    return {banksql::pairQuestions(),
-            QStringLiteral("insert into QUEST (DOCCODE, DOCLEVEL, GLAVACODE, HELPFILE, PARACODE, PICTCOMMENT, "
-                           "PICTFILE, QUESTCODE, QUESTTEXT, RAZDCODE, SYSQUESTCODE, SYSQUESTLEVEL, TEMACODE, "
-                           "TEMALEVEL) values (:DOCCODE, :DOCLEVEL, :GLAVACODE, :HELPFILE, :PARACODE, "
-                           ":PICTCOMMENT, :PICTFILE, :QUESTCODE, :QUESTTEXT, :RAZDCODE, :SYSQUESTCODE, "
-                           ":SYSQUESTLEVEL, :TEMACODE, :TEMALEVEL)"),
-            QStringLiteral("update QUEST set ") + columns + QStringLiteral(", PICTBODY = :PICTBODY") + key,
-            QStringLiteral("delete from QUEST") + key,
-            kQuestKey,
-            QStringLiteral("GN_SYSQUESTCODE"),
-            QStringLiteral("SYSQUESTCODE")};
+    return {
+        banksql::pairQuestions(),
+        QStringLiteral("insert into QUEST (DOCCODE, DOCLEVEL, GLAVACODE, HELPFILE, PARACODE, PICTCOMMENT, "
+                       "PICTFILE, QUESTCODE, QUESTTEXT, RAZDCODE, SYSQUESTCODE, SYSQUESTLEVEL, TEMACODE, "
+                       "TEMALEVEL) values (:DOCCODE, :DOCLEVEL, :GLAVACODE, :HELPFILE, :PARACODE, "
+                       ":PICTCOMMENT, :PICTFILE, :QUESTCODE, :QUESTTEXT, :RAZDCODE, :SYSQUESTCODE, "
+                       ":SYSQUESTLEVEL, :TEMACODE, :TEMALEVEL)"),
+        QStringLiteral("update QUEST set ") + columns + QStringLiteral(", PICTBODY = :PICTBODY") + key,
+        QStringLiteral("delete from QUEST") + key,
+        kQuestKey,
+        QStringLiteral("GN_SYSQUESTCODE"),
+        QStringLiteral("SYSQUESTCODE")};
 }
 
 RowSetSql answerSql() {
-    const QString key = QStringLiteral(" where ANSCODE = :OLD_ANSCODE AND SYSQUESTCODE = :OLD_SYSQUESTCODE AND "
-                                       "SYSQUESTLEVEL = :OLD_SYSQUESTLEVEL");
-    return {QStringLiteral("Select * from Answer where SysQuestCode= :SysQuestCode AND SysQuestLevel= "
-                           ":SysQuestLevel order by SysQuestCode, AnsCode"),
-            QStringLiteral("insert into ANSWER (ANSCODE, ANSTEXT, CORRECT, SYSQUESTCODE, SYSQUESTLEVEL) values "
-                           "(:ANSCODE, :ANSTEXT, :CORRECT, :SYSQUESTCODE, :SYSQUESTLEVEL)"),
-            QStringLiteral("update ANSWER set ANSCODE = :ANSCODE, ANSTEXT = :ANSTEXT, CORRECT = :CORRECT, "
-                           "SYSQUESTCODE = :SYSQUESTCODE, SYSQUESTLEVEL = :SYSQUESTLEVEL") +
-                key,
-            QStringLiteral("delete from ANSWER") + key,
-            {kAnsCode, QStringLiteral("SYSQUESTCODE"), kLevel},
-            {},
-            {}};
+    const QString key =
+        QStringLiteral(" where ANSCODE = :OLD_ANSCODE AND SYSQUESTCODE = :OLD_SYSQUESTCODE AND "
+                       "SYSQUESTLEVEL = :OLD_SYSQUESTLEVEL");
+    return {
+        QStringLiteral("Select * from Answer where SysQuestCode= :SysQuestCode AND SysQuestLevel= "
+                       ":SysQuestLevel order by SysQuestCode, AnsCode"),
+        QStringLiteral("insert into ANSWER (ANSCODE, ANSTEXT, CORRECT, SYSQUESTCODE, SYSQUESTLEVEL) values "
+                       "(:ANSCODE, :ANSTEXT, :CORRECT, :SYSQUESTCODE, :SYSQUESTLEVEL)"),
+        QStringLiteral("update ANSWER set ANSCODE = :ANSCODE, ANSTEXT = :ANSTEXT, CORRECT = :CORRECT, "
+                       "SYSQUESTCODE = :SYSQUESTCODE, SYSQUESTLEVEL = :SYSQUESTLEVEL") +
+            key,
+        QStringLiteral("delete from ANSWER") + key,
+        {kAnsCode, QStringLiteral("SYSQUESTCODE"), kLevel},
+        {},
+        {}};
 }
 
 QuestKey questKeyOf(const db::Row& row) {
@@ -135,8 +139,8 @@ QuestionEditor::QuestionEditor(Tdm& dm, QObject* parent) : QObject(parent), m_dm
         if (!m_posting)
             reportWriteFailure(m_dm.messages(), e);
         else
-            information(numberTaken(m_quests->value(kQuestCode)) + QStringLiteral("Введите другой номер.") + kCrLf +
-                        e.message());
+            information(numberTaken(m_quests->value(kQuestCode)) + QStringLiteral("Введите другой номер.") +
+                        kCrLf + e.message());
         return true;
     };
     // A question given another level keeps what hangs on its key.
@@ -147,10 +151,11 @@ QuestionEditor::QuestionEditor(Tdm& dm, QObject* parent) : QObject(parent), m_dm
                                  {QStringLiteral("NewLevel"), row.value(kLevel)},
                                  {QStringLiteral("OldLevel"), old.value(kLevel)}};
         for (const char* table : {"ANSWER", "QUESTPROG", "QCARDLIST"})
-            m_dm.execute(QStringLiteral("update %1 set SysQuestLevel= :NewLevel where SysQuestCode= :SysQuestCode "
-                                        "AND SysQuestLevel= :OldLevel")
-                             .arg(QLatin1String(table)),
-                         params);
+            m_dm.execute(
+                QStringLiteral("update %1 set SysQuestLevel= :NewLevel where SysQuestCode= :SysQuestCode "
+                               "AND SysQuestLevel= :OldLevel")
+                    .arg(QLatin1String(table)),
+                params);
     };
     m_quests->beforeDelete = [this](const db::Row& row) {
         return m_dm.messages().ask(QStringLiteral("Внимание!"), QStringLiteral("Удалить") + kCrLf + u'"' +
@@ -162,9 +167,10 @@ QuestionEditor::QuestionEditor(Tdm& dm, QObject* parent) : QObject(parent), m_dm
         m_dm.execute(QStringLiteral("delete from ANSWER where SysQuestCode= :SysQuestCode AND SysQuestLevel= "
                                     ":SysQuestLevel"),
                      key);
-        m_dm.execute(QStringLiteral("delete from QUESTPROG where SysQuestCode= :SysQuestCode AND SysQuestLevel= "
-                                    ":SysQuestLevel"),
-                     key);
+        m_dm.execute(
+            QStringLiteral("delete from QUESTPROG where SysQuestCode= :SysQuestCode AND SysQuestLevel= "
+                           ":SysQuestLevel"),
+            key);
     };
 
     m_answers->afterInsert = [this](db::Row& row) {
@@ -254,7 +260,8 @@ bool openOrReport(RowSet& rows, MessageService& messages) {
         return true;
     } catch (const db::Error& e) {
         rows.close();
-        messages.error(QStringLiteral("Ошибка"), QStringLiteral("Не удалось прочитать список.") + kCrLf + e.message());
+        messages.error(QStringLiteral("Ошибка"),
+                       QStringLiteral("Не удалось прочитать список.") + kCrLf + e.message());
         return false;
     }
 }
@@ -400,9 +407,10 @@ void QuestionEditor::setQuestField(const QString& field, const QVariant& value) 
 bool QuestionEditor::checkRequired(const db::Row& row) {
     for (const QString& f : kPlace)
         if (row.value(f).isNull()) {
-            m_dm.messages().error(QStringLiteral("Ошибка"),
-                                  QStringLiteral("Поля \"Раздел\", \"Глава\", \"Параграф\" и \"№\" должны быть "
-                                                 "заполнены"));
+            m_dm.messages().error(
+                QStringLiteral("Ошибка"),
+                QStringLiteral("Поля \"Раздел\", \"Глава\", \"Параграф\" и \"№\" должны быть "
+                               "заполнены"));
             return false;
         }
     if (row.value(kLevel).isNull()) {
@@ -416,11 +424,12 @@ QList<int> QuestionEditor::questCodesInUse(const db::Row& row) const {
     QVariantMap params;
     for (const char* f : {"TemaCode", "DocCode", "RazdCode", "GlavaCode", "ParaCode"})
         params.insert(QLatin1String(f), row.value(QLatin1String(f)));
-    return codes(db::query(m_dm.IBTransaction2(),
-                           QStringLiteral("Select  QuestCode from Quest where TemaCode= :TemaCode AND DocCode= "
-                                          ":DocCode and RazdCode=:RazdCode and GlavaCode=:GlavaCode and "
-                                          "ParaCode=:ParaCode order by  QuestCode"),
-                           params));
+    return codes(
+        db::query(m_dm.IBTransaction2(),
+                  QStringLiteral("Select  QuestCode from Quest where TemaCode= :TemaCode AND DocCode= "
+                                 ":DocCode and RazdCode=:RazdCode and GlavaCode=:GlavaCode and "
+                                 "ParaCode=:ParaCode order by  QuestCode"),
+                  params));
 }
 
 QList<int> QuestionEditor::ansCodesInUse() const {
@@ -453,8 +462,8 @@ void QuestionEditor::checkAnswerNumber(db::Row& answer) {
     if (m_answers->state() == RowSet::State::Edit)
         own = m_answers->rows().at(m_answers->editIndex()).integer(kAnsCode);
     if (numbering::heldByAnother(inUse, answer.integer(kAnsCode), own)) {
-        information(QStringLiteral("Для выбранного тестового задания, ответ с №п/п ") + answer.text(kAnsCode) +
-                    QStringLiteral(" уже существует.") + kCrLf +
+        information(QStringLiteral("Для выбранного тестового задания, ответ с №п/п ") +
+                    answer.text(kAnsCode) + QStringLiteral(" уже существует.") + kCrLf +
                     QStringLiteral("Автоматически устанавливается доступный номер."));
         answer.set(kAnsCode, numbering::freeNumber(inUse));
     }
@@ -471,7 +480,8 @@ bool QuestionEditor::postQuestion() {
         try {
             checkNumber();
         } catch (const db::Error& e) {
-            m_dm.messages().error(QStringLiteral("Ошибка"), QStringLiteral("Неизвестная ошибка") + kCrLf + e.message());
+            m_dm.messages().error(QStringLiteral("Ошибка"),
+                                  QStringLiteral("Неизвестная ошибка") + kCrLf + e.message());
             return false;
         }
     }
@@ -509,8 +519,9 @@ bool QuestionEditor::attachPicture(const QString& file) {
         return false;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
-        m_dm.messages().error(QStringLiteral("Ошибка"), QStringLiteral("Не удалось прочитать файл рисунка\r\n") +
-                                                            file + kCrLf + f.errorString());
+        m_dm.messages().error(QStringLiteral("Ошибка"),
+                              QStringLiteral("Не удалось прочитать файл рисунка\r\n") + file + kCrLf +
+                                  f.errorString());
         return false;
     }
     const QByteArray bytes = f.readAll();
@@ -555,9 +566,9 @@ ImportOutcome QuestionEditor::importText(const QString& text) {
     m_quests->cancel();
     m_dm.rollbackWork();
     const db::Row& doc = m_docs->current();
-    const ImportTarget target{doc.integer(QStringLiteral("TEMACODE")), doc.integer(QStringLiteral("TEMALEVEL")),
-                              doc.integer(QStringLiteral("DOCCODE")), doc.integer(QStringLiteral("DOCLEVEL")),
-                              m_dm.curLevel()};
+    const ImportTarget target{
+        doc.integer(QStringLiteral("TEMACODE")), doc.integer(QStringLiteral("TEMALEVEL")),
+        doc.integer(QStringLiteral("DOCCODE")), doc.integer(QStringLiteral("DOCLEVEL")), m_dm.curLevel()};
     const ImportOutcome out = importQuestionText(m_dm.app().DB_BTZ(), target, text);
     reread();
     return out;

@@ -11,8 +11,10 @@ const Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 
 // A document's name is shown up to 2000 characters.
 GridColumn documentName(int width, bool editable) {
-    return {QStringLiteral("DOCNAME"), QStringLiteral("Документ"), width, kLeft, editable,
-            [](const QVariant& v) { return v.toString().left(2000); }};
+    return {
+        QStringLiteral("DOCNAME"), QStringLiteral("Документ"), width, kLeft, editable, [](const QVariant& v) {
+            return v.toString().left(2000);
+        }};
 }
 } // namespace
 

@@ -107,7 +107,8 @@ TfmQuest::TfmQuest(Tdm& dm, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_body);
 
-    m_search = new RecordSearch(searchConfig(SearchInstance::Questions), dm.IBTransaction1(), dm.messages(), this);
+    m_search =
+        new RecordSearch(searchConfig(SearchInstance::Questions), dm.IBTransaction1(), dm.messages(), this);
     m_search->setLocators({[this](const QVariantMap& key) { return m_editor->topics().locate(key); },
                            [this](const QVariantMap& key) { return m_editor->documents().locate(key); },
                            [this](const QVariantMap& key) { return m_editor->questions().locate(key); }});
@@ -138,8 +139,8 @@ TfmQuest::TfmQuest(Tdm& dm, QWidget* parent)
 TfmQuest::~TfmQuest() {
     // The grids and boxes read the editor's lists until they are gone, and are told nothing after.
     qApp->removeEventFilter(this);
-    for (QObject* source : std::initializer_list<QObject*>{m_editor.get(), &m_editor->questions(),
-                                                           &m_editor->answers(), &m_dm})
+    for (QObject* source :
+         std::initializer_list<QObject*>{m_editor.get(), &m_editor->questions(), &m_editor->answers(), &m_dm})
         disconnect(source, nullptr, this, nullptr);
     delete m_body;
     m_editor->close();
@@ -175,7 +176,8 @@ QWidget* TfmQuest::buildQuestion(QWidget* parent) {
     m_navQuest->ownAction = [this](Button b) { return questNavAction(int(b)); };
 
     auto* place = new QHBoxLayout;
-    const auto* wholeNumber = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[+-]?\\d{0,9}")), pane);
+    const auto* wholeNumber =
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[+-]?\\d{0,9}")), pane);
     for (const PlaceBox& box : kBoxes) {
         auto* edit = new QLineEdit(pane);
         edit->setObjectName(QString::fromLatin1(box.name));
@@ -218,16 +220,20 @@ QWidget* TfmQuest::buildQuestion(QWidget* parent) {
     auto* links = new QHBoxLayout;
     links->addWidget(new QLabel(QStringLiteral("Библиотека"), pane));
     links->addWidget(m_link, 1);
-    links->addWidget(toolButton(pane, "spbViewLib", QStringLiteral("Посмотреть в библиотеке"), &TfmQuest::viewLibrary));
     links->addWidget(
-        toolButton(pane, "spbDoc", QStringLiteral("Прикрепить файл библиотеки"), &TfmQuest::attachLibraryFile));
-    links->addWidget(
-        toolButton(pane, "spbDelDoc", QStringLiteral("Удалить ссылку в библиотеку"), &TfmQuest::removeLibraryLink));
+        toolButton(pane, "spbViewLib", QStringLiteral("Посмотреть в библиотеке"), &TfmQuest::viewLibrary));
+    links->addWidget(toolButton(pane, "spbDoc", QStringLiteral("Прикрепить файл библиотеки"),
+                                &TfmQuest::attachLibraryFile));
+    links->addWidget(toolButton(pane, "spbDelDoc", QStringLiteral("Удалить ссылку в библиотеку"),
+                                &TfmQuest::removeLibraryLink));
 
     auto* pictures = new QHBoxLayout;
-    pictures->addWidget(toolButton(pane, "spbViewPict", QStringLiteral("Посмотреть рисунок"), &TfmQuest::viewPicture));
-    pictures->addWidget(toolButton(pane, "spbPict", QStringLiteral("Прикрепить рисунок"), &TfmQuest::attachPicture));
-    pictures->addWidget(toolButton(pane, "spbDelPict", QStringLiteral("Удалить рисунок"), &TfmQuest::removePicture));
+    pictures->addWidget(
+        toolButton(pane, "spbViewPict", QStringLiteral("Посмотреть рисунок"), &TfmQuest::viewPicture));
+    pictures->addWidget(
+        toolButton(pane, "spbPict", QStringLiteral("Прикрепить рисунок"), &TfmQuest::attachPicture));
+    pictures->addWidget(
+        toolButton(pane, "spbDelPict", QStringLiteral("Удалить рисунок"), &TfmQuest::removePicture));
     pictures->addStretch();
     const SearchButtons search = SearchButtons::create(pane);
     for (QWidget* w : std::initializer_list<QWidget*>{search.find, search.prev, search.counter, search.next})
@@ -249,12 +255,24 @@ QWidget* TfmQuest::buildAnswers(QWidget* parent) {
     m_navAns = new RecordNavigator(answers, pane);
     m_navAns->setObjectName(QStringLiteral("navAns"));
     m_answers = new DataGrid(answers,
-                             {{QStringLiteral("ANSCODE"), QStringLiteral("№ п/п"), 60,
-                               Qt::AlignRight | Qt::AlignVCenter, true, {}},
-                              {QStringLiteral("ANSTEXT"), QStringLiteral("Ответ"), 400, Qt::AlignLeft | Qt::AlignVCenter,
-                               true, {}},
-                              {QStringLiteral("CORRECT"), QStringLiteral("Верно?"), 60,
-                               Qt::AlignRight | Qt::AlignVCenter, true, {}}},
+                             {{QStringLiteral("ANSCODE"),
+                               QStringLiteral("№ п/п"),
+                               60,
+                               Qt::AlignRight | Qt::AlignVCenter,
+                               true,
+                               {}},
+                              {QStringLiteral("ANSTEXT"),
+                               QStringLiteral("Ответ"),
+                               400,
+                               Qt::AlignLeft | Qt::AlignVCenter,
+                               true,
+                               {}},
+                              {QStringLiteral("CORRECT"),
+                               QStringLiteral("Верно?"),
+                               60,
+                               Qt::AlignRight | Qt::AlignVCenter,
+                               true,
+                               {}}},
                              pane);
     m_answers->setObjectName(QStringLiteral("dxAnswerList"));
     m_answers->setStretchColumn(QStringLiteral("ANSTEXT"));
@@ -359,8 +377,8 @@ void TfmQuest::updateControls() {
     // While a question is being written its options, picture and link wait.
     m_answers->setEnabled(!editing);
     m_navAns->setEnabled(!editing);
-    QSet<Button> answerButtons{Button::First, Button::Prior, Button::Next,   Button::Last, Button::Insert,
-                               Button::Delete, Button::Edit, Button::Post, Button::Cancel, Button::Refresh};
+    QSet<Button> answerButtons{Button::First,  Button::Prior, Button::Next, Button::Last,   Button::Insert,
+                               Button::Delete, Button::Edit,  Button::Post, Button::Cancel, Button::Refresh};
     if (hasQuestion && !editable)
         answerButtons -= {Button::Insert, Button::Delete, Button::Edit};
     m_navAns->setVisibleButtons(answerButtons);
@@ -483,9 +501,9 @@ void TfmQuest::attachPicture() {
         messages.information(kAttention, kChooseQuestion);
         return;
     }
-    const QString file =
-        messages.openFile(this, m_dm.app().PictureDir,
-                          QStringLiteral("Графические файлы|*.jpg; *.bmp; *.gif; *.png|Все файлы|*.*"), QString());
+    const QString file = messages.openFile(
+        this, m_dm.app().PictureDir,
+        QStringLiteral("Графические файлы|*.jpg; *.bmp; *.gif; *.png|Все файлы|*.*"), QString());
     if (!file.isEmpty() && QFileInfo::exists(file))
         m_editor->attachPicture(file);
 }
@@ -494,8 +512,9 @@ void TfmQuest::viewPicture() {
     if (!m_editor->hasQuestion())
         return;
     const db::Row& row = m_editor->questions().current();
-    QuestionPicture::showForEditor(m_dm.app(), row.integer(QStringLiteral("SYSQUESTCODE")), row.text(kPictFile),
-                                   row.value(QStringLiteral("PICTBODY")).toByteArray(), this);
+    QuestionPicture::showForEditor(m_dm.app(), row.integer(QStringLiteral("SYSQUESTCODE")),
+                                   row.text(kPictFile), row.value(QStringLiteral("PICTBODY")).toByteArray(),
+                                   this);
 }
 
 void TfmQuest::removePicture() {
@@ -534,13 +553,14 @@ void TfmQuest::attachLibraryFile() {
         start = LibraryRef::resolve(ctx.LibDir, link).file;
     else if (!docFile.isEmpty())
         start = LibraryRef::resolve(ctx.LibDir, docFile, false).file;
-    const QString file = messages.openFile(this, start, QStringLiteral("Файлы HTML|*.htm; *.html|Все файлы|*.*"), {});
+    const QString file =
+        messages.openFile(this, start, QStringLiteral("Файлы HTML|*.htm; *.html|Все файлы|*.*"), {});
     if (file.isEmpty() || !QFileInfo::exists(file))
         return;
     const std::optional<QString> page = docFileFor(ctx.LibDir, file);
     if (!page) {
-        messages.information(kAttention, QStringLiteral("Файл должен находиться в каталоге\r\n") + ctx.LibDir +
-                                             QStringLiteral("\r\nили в его подкаталогах."));
+        messages.information(kAttention, QStringLiteral("Файл должен находиться в каталоге\r\n") +
+                                             ctx.LibDir + QStringLiteral("\r\nили в его подкаталогах."));
         return;
     }
     if (openLibraryPicker)
@@ -560,8 +580,8 @@ void TfmQuest::loadText() {
         return;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
-        messages.error(QStringLiteral("Ошибка"),
-                       QStringLiteral("Не удалось прочитать файл\r\n") + file + QStringLiteral("\r\n") + f.errorString());
+        messages.error(QStringLiteral("Ошибка"), QStringLiteral("Не удалось прочитать файл\r\n") + file +
+                                                     QStringLiteral("\r\n") + f.errorString());
         return;
     }
     m_text->setPlainText(TfmTextIn::forBox(decodeImportFile(f.readAll())));
@@ -575,8 +595,8 @@ void TfmQuest::saveText() {
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         f.write(cp1251::fromUnicode(TfmTextIn::forBank(m_text->toPlainText()))) < 0 || !f.flush()) {
-        messages.error(QStringLiteral("Ошибка"),
-                       QStringLiteral("Не удалось записать файл\r\n") + file + QStringLiteral("\r\n") + f.errorString());
+        messages.error(QStringLiteral("Ошибка"), QStringLiteral("Не удалось записать файл\r\n") + file +
+                                                     QStringLiteral("\r\n") + f.errorString());
         return;
     }
     m_text->clear();

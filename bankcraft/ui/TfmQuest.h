@@ -75,7 +75,8 @@ class TfmQuest : public QDialog {
     QWidget* buildQuestion(QWidget* parent);
     QWidget* buildAnswers(QWidget* parent);
     QWidget* buildTextPanel(QWidget* parent);
-    QToolButton* toolButton(QWidget* parent, const char* name, const QString& hint, void (TfmQuest::*action)());
+    QToolButton* toolButton(QWidget* parent, const char* name, const QString& hint,
+                            void (TfmQuest::*action)());
     bool questNavAction(int button);
     void questionChanged();
     void showQuestion();
