@@ -12,10 +12,12 @@
 #include "WidgetDriver.h"
 #include "bankcraft/core/QuestionEditor.h"
 #include "bankcraft/ui/TfmQuest.h"
+#include "bankcraft/ui/TfmSelectLibFile.h"
 
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -124,7 +126,18 @@ void BankcraftQuestionsEndToEnd::questionsImportedEditedLinkedAndDeletedInTheEdi
 
         designer.messages.files.enqueue(pictureFile);
         click(w, "spbPict");
-        QVERIFY(w->setCurrentHelpFile(link));
+        // The library link: the document's page chosen in the file dialog, its anchor p1 in the picker.
+        designer.messages.files.enqueue(
+            QDir(designer.ctx.LibDir).filePath(QString(link).section(u'#', 0, 0).replace(u'\\', u'/')));
+        click(w, "spbDoc");
+        auto* picker = qobject_cast<bankcraft::TfmSelectLibFile*>(w->libraryPicker.data());
+        QVERIFY2(picker, "the link picker opens beside the editor");
+        auto* tags = picker->findChild<QListWidget*>("lbTags");
+        const QList<QListWidgetItem*> anchor = tags->findItems("p1", Qt::MatchExactly);
+        QCOMPARE(anchor.size(), 1);
+        tags->setCurrentItem(anchor.first());
+        emit tags->itemClicked(anchor.first());
+        click(picker, "bSelect");
         QCOMPARE(w->findChild<QLineEdit*>("edDoc")->text(), link);
 
         QVERIFY2(e.questions().locate({{"SYSQUESTCODE", deleted}}), "the question to delete");

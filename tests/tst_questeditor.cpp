@@ -15,6 +15,7 @@
 #include "WidgetDriver.h"
 #include "bankcraft/core/QuestionEditor.h"
 #include "bankcraft/ui/TfmQuest.h"
+#include "bankcraft/ui/TfmSelectLibFile.h"
 #include "bankcraft/ui/TfmTextIn.h"
 
 #include <QFile>
@@ -636,6 +637,12 @@ class TstQuestEditor : public QObject {
         QVERIFY(!enabled(w, "spbDelDoc"));
         d.messages.files.enqueue(QDir(root.path()).filePath(chosen));
         click(w, "spbDoc");
+        if (!written.isEmpty()) {
+            // The page opens in the link picker beside the editor; "Выбрать" without an anchor writes it.
+            auto* picker = qobject_cast<TfmSelectLibFile*>(w->libraryPicker.data());
+            QVERIFY2(picker, "the link picker opens beside the editor");
+            picker->selectClicked();
+        }
         QCOMPARE(d.messages.fileDialogs.last().value(1),
                  QStringLiteral("Файлы HTML|*.htm; *.html|Все файлы|*.*"));
         QCOMPARE(dump(*m_bank, "select coalesce(HelpFile, '') from QUEST where SysQuestCode = 200"),

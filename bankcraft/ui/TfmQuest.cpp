@@ -18,6 +18,7 @@
 #include "bankcraft/core/QuestionEditor.h"
 #include "bankcraft/core/Tdm.h"
 #include "bankcraft/ui/BankColumns.h"
+#include "bankcraft/ui/TfmSelectLibFile.h"
 #include "bankcraft/ui/TfmTextIn.h"
 
 #include <QApplication>
@@ -78,6 +79,7 @@ TfmQuest::TfmQuest(Tdm& dm, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     resize(1000, 720);
+    openLibraryPicker = [this](const QString& pagePath, const QString& oldAnchor) { openPicker(pagePath, oldAnchor); };
 
     m_body = new QWidget(this);
     m_split = new QSplitter(Qt::Vertical, m_body);
@@ -567,6 +569,21 @@ void TfmQuest::attachLibraryFile() {
         openLibraryPicker(file, anchor);
     else
         setCurrentHelpFile(*page);
+}
+
+// "Выбор раздела в документе" beside the editor: it follows the current question, and its "Выбрать"
+// writes the link into it.
+void TfmQuest::openPicker(const QString& pagePath, const QString& oldAnchor) {
+    const AppContext& ctx = m_dm.app();
+    auto* picker = new TfmSelectLibFile(ctx.LibDir, ctx.LibIndexFile, this, &m_dm.messages());
+    libraryPicker = picker;
+    connect(picker, &TfmSelectLibFile::linkChosen, this, [this](const QString& reference) {
+        setCurrentHelpFile(reference);
+    });
+    connect(this, &TfmQuest::currentQuestionChanged, picker, &TfmSelectLibFile::followQuestion);
+    picker->setWritable(m_editor->hasQuestion() && m_editor->questionEditable());
+    picker->openPage(pagePath, oldAnchor);
+    picker->show();
 }
 
 void TfmQuest::removeLibraryLink() {

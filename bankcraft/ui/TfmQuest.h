@@ -53,8 +53,8 @@ class TfmQuest : public QDialog {
 
     // Opens the library link picker on a page chosen in "Прикрепить файл библиотеки": `pagePath` is
     // the page's local path inside the library folder, `oldAnchor` the anchor name of the question's
-    // previous link (without "#"; empty when it had none). Until it is set, the chosen page alone is
-    // written as the link.
+    // previous link (without "#"; empty when it had none). The window's own picker by default; when it
+    // is cleared, the chosen page alone is written as the link.
     std::function<void(const QString& pagePath, const QString& oldAnchor)> openLibraryPicker;
     // The open picker: brought to the front instead of asking for a page again, closed with this window.
     QPointer<QWidget> libraryPicker;
@@ -90,6 +90,7 @@ class TfmQuest : public QDialog {
     void removePicture();
     void viewLibrary();
     void attachLibraryFile();
+    void openPicker(const QString& pagePath, const QString& oldAnchor);
     void removeLibraryLink();
     void editAnswerText();
     void loadText();

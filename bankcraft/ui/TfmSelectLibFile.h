@@ -35,6 +35,8 @@ class TfmSelectLibFile : public QWidget {
     // changed at this level. A link naming an existing page inside the library is shown; otherwise
     // the window stays on its page.
     void followQuestion(const QString& helpFile, bool writable);
+    // Whether the editor's current question may be given a link, without moving to its page.
+    void setWritable(bool writable) { m_writable = writable; }
 
     // The link "Выбрать" would hand over now from the page shown: nothing when that page lies outside
     // the library folder or does not exist.
