@@ -5,6 +5,7 @@
 #include "Settings.h"
 #include "Statement.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <QVariant>
 
@@ -132,6 +133,14 @@ db::ConnectParams paramsFor(const QString& database) {
     p.user = s.dbUser;
     p.password = s.dbPassword;
     return p;
+}
+
+QString serverDatabase(const QString& stem) {
+    const QString host = qEnvironmentVariable("ZELV_TEST_SERVER");
+    if (host.isEmpty())
+        return {};
+    return host + u':' + qEnvironmentVariable("ZELV_TEST_SERVER_DIR") + u'/' + stem + u'_' +
+           QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".fdb");
 }
 
 } // namespace benchbank

@@ -32,4 +32,8 @@ void createBank(db::Connection& conn, int questions);
 // Connection parameters of the programs' own account.
 db::ConnectParams paramsFor(const QString& database);
 
+// A database of this run on the server that ZELV_TEST_SERVER and ZELV_TEST_SERVER_DIR name
+// ("host:dir/stem_pid.fdb"); empty when no server is set.
+QString serverDatabase(const QString& stem);
+
 } // namespace benchbank

@@ -89,7 +89,7 @@ class DueListModel : public QAbstractTableModel {
     QVariant sortValue(const DueRow& r, DueColumn column) const {
         switch (column) {
         case DueColumn::LastDate:
-            return r.lastDate;
+            return r.testedAt ? QVariant(*r.testedAt) : QVariant(std::numeric_limits<qint64>::min());
         case DueColumn::NextDate:
             return r.nextDate.isValid() ? QVariant(r.nextDate.toJulianDay())
                                         : QVariant(std::numeric_limits<qint64>::max());

@@ -49,7 +49,7 @@ DueProtocol protocol(int code, const QString& fio, const QString& firm, const QS
                      const QString& prog, const QDate& nextDate, bool card = false) {
     DueProtocol p;
     p.protCode = code;
-    p.curDate = QDateTime(QDate(2025, 1, 10), QTime(9, 0));
+    p.testedAt = dueMoment(QDateTime(QDate(2025, 1, 10), QTime(9, 0)));
     p.fio = fio;
     p.firmName = firm;
     p.postName = post;
@@ -383,7 +383,7 @@ void TestDueList::csvIsWindows1251WithSemicolonsAndQuotedFields() {
     DueProtocol quoted =
         protocol(7, QStringLiteral("Иванов \"Ваня\" Иван"), QStringLiteral("ООО \"Энергия\"; филиал"),
                  kFitter, kSafety, QDate(2026, 1, 20));
-    quoted.curDate = QDateTime(QDate(2025, 1, 20), QTime(10, 30));
+    quoted.testedAt = dueMoment(QDateTime(QDate(2025, 1, 20), QTime(10, 30)));
     quoted.mark = 4.0;
     DueProtocol points =
         protocol(8, QStringLiteral("Ёлкин Пётр"), kHeat, kForeman, kElectro, QDate(2026, 3, 1));
