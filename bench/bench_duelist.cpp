@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 using namespace protocols;
@@ -165,19 +166,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int protocols = argc > 1 ? std::max(1, QString::fromLatin1(argv[1]).toInt()) : 100000;
     const int employees = argc > 2 ? std::max(1, QString::fromLatin1(argv[2]).toInt()) : 2000;
-    bool ok = true;
-    try {
-        QTemporaryDir dir;
-        ok = runOn("embedded", QDir(dir.path()).filePath("bench_prot.fdb"), protocols, employees, 1000);
-        const QString onServer = benchbank::serverDatabase(QStringLiteral("bench_due"));
-        if (!onServer.isEmpty()) {
-            ok = runOn("server", onServer, protocols, employees, 2000) && ok;
-        } else {
-            std::printf("server: not measured (ZELV_TEST_SERVER is not set)\n");
-        }
-    } catch (const db::Error& e) {
-        std::printf("database error: %s\n", qPrintable(e.message()));
-        return 1;
-    }
-    return ok ? 0 : 1;
+    return benchbank::runEmbeddedAndServer(
+        QStringLiteral("bench_due"), [&](const char* where, const QString& file) {
+            return runOn(where, file, protocols, employees, std::strcmp(where, "server") == 0 ? 2000 : 1000);
+        });
 }
