@@ -183,6 +183,8 @@ void TestDueList::latestProtocolPerEmployeeProgrammeAndTypeWins() {
     // The same test date and time, the name typed in other letters and blanks: the later record wins.
     const int latest =
         write(written(QStringLiteral("ПЕТРОВ  Пётр   петрович "), kSafety, jan2025, QDate(2026, 2, 1)));
+    // Recorded after it, but an hour earlier on the same day: the time of day counts.
+    write(written(kPetrov, kSafety, jan2025.addSecs(-3600), QDate(2026, 6, 1)));
     // A card of a set named like the programme, another testing type, a namesake elsewhere: rows of
     // their own.
     fixture::Protocol card =
