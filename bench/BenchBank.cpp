@@ -1,12 +1,17 @@
 #include "BenchBank.h"
 
+#include "DbError.h"
 #include "ScriptRunner.h"
 
 #include "Settings.h"
 #include "Statement.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariant>
+#include <cstdio>
 
 namespace benchbank {
 
@@ -132,6 +137,30 @@ db::ConnectParams paramsFor(const QString& database) {
     p.user = s.dbUser;
     p.password = s.dbPassword;
     return p;
+}
+
+QString serverDatabase(const QString& stem) {
+    const QString host = qEnvironmentVariable("ZELV_TEST_SERVER");
+    if (host.isEmpty())
+        return {};
+    return host + u':' + qEnvironmentVariable("ZELV_TEST_SERVER_DIR") + u'/' + stem + u'_' +
+           QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".fdb");
+}
+
+int runEmbeddedAndServer(const QString& stem, const std::function<bool(const char*, const QString&)>& run) {
+    try {
+        QTemporaryDir dir;
+        bool ok = run("embedded", QDir(dir.path()).filePath(stem + QStringLiteral(".fdb")));
+        const QString onServer = serverDatabase(stem);
+        if (onServer.isEmpty())
+            std::printf("server: not measured (ZELV_TEST_SERVER is not set)\n");
+        else
+            ok = run("server", onServer) && ok;
+        return ok ? 0 : 1;
+    } catch (const db::Error& e) {
+        std::printf("database error: %s\n", qPrintable(e.message()));
+        return 1;
+    }
 }
 
 } // namespace benchbank

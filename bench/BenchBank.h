@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace benchbank {
 
@@ -31,5 +32,15 @@ void createBank(db::Connection& conn, int questions);
 
 // Connection parameters of the programs' own account.
 db::ConnectParams paramsFor(const QString& database);
+
+// A database of this run on the server that ZELV_TEST_SERVER and ZELV_TEST_SERVER_DIR name
+// ("host:dir/stem_pid.fdb"); empty when no server is set.
+QString serverDatabase(const QString& stem);
+
+// Runs the benchmark on the embedded engine (`embedded` gets a file in a temporary folder) and, when a
+// server is set, on the server (`server` gets a database there; otherwise that is said). Returns the
+// program's exit code: 1 on a database error, else 0 when both met what they measure.
+int runEmbeddedAndServer(const QString& stem,
+                         const std::function<bool(const char* where, const QString& file)>& run);
 
 } // namespace benchbank

@@ -13,6 +13,11 @@ namespace protocols {
 
 namespace {
 
+// The day the moments of tests count from (DueDb::Protocols counts from it too).
+QDate epochDay() {
+    return QDate(2000, 1, 1);
+}
+
 // Names typed by different people differ in letter case and blanks; they are the same name.
 QString normalised(const QString& text) {
     return text.simplified().toCaseFolded();
@@ -27,13 +32,28 @@ QString rowKey(const DueRow& r) {
            normalised(r.programme) + QChar(0x1F) + normalised(r.testName);
 }
 
-// Later test first; of two on the same date, the one recorded later. A protocol without a date
-// is older than any with one.
-bool isLater(const DueProtocol& p, const DueRow& than) {
-    if (p.curDate.isValid() != than.lastDate.isValid())
-        return p.curDate.isValid();
-    if (p.curDate != than.lastDate)
-        return p.curDate > than.lastDate;
+// The texts of a protocol as they are stored. Most protocols repeat the texts of earlier ones to the
+// letter, so they find their row by these without the work of normalising names.
+struct StoredKey {
+    QString fio;
+    QString firm;
+    QString prog;
+    QString test;
+    bool card = false;
+    bool operator==(const StoredKey&) const = default;
+};
+
+size_t qHash(const StoredKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.fio, k.firm, k.prog, k.test, k.card);
+}
+
+// The later test; of two at the same moment, the one recorded later. A protocol without a date is
+// older than any with one.
+bool isLater(const DueProtocol& p, const DueProtocol& than) {
+    if (p.testedAt.has_value() != than.testedAt.has_value())
+        return p.testedAt.has_value();
+    if (p.testedAt != than.testedAt)
+        return *p.testedAt > *than.testedAt;
     return p.protCode > than.protCode;
 }
 
@@ -46,7 +66,7 @@ DueRow rowOf(const DueProtocol& p, const QStringList& knownCardSets) {
     r.cardSet = p.cardSet;
     r.programme = p.cardSet ? cardSetOf(p.progName, knownCardSets) : p.progName;
     r.testName = p.testName;
-    r.lastDate = p.curDate;
+    r.testedAt = p.testedAt;
     r.mark = p.mark;
     r.nextDate = p.nextDate;
     return r;
@@ -61,12 +81,6 @@ QDate dateOf(const QVariant& v) {
     const QString text = v.toString().trimmed();
     QDate d = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
     return d.isValid() ? d : QDate::fromString(text, Qt::ISODate);
-}
-
-QDateTime dateTimeOf(const QVariant& v) {
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().startOfDay();
-    return v.toDateTime();
 }
 
 QStringList distinctSorted(const QList<DueRow>& rows, const std::function<QString(const DueRow&)>& value) {
@@ -85,6 +99,16 @@ QStringList distinctSorted(const QList<DueRow>& rows, const std::function<QStrin
 }
 
 } // namespace
+
+qint64 dueMoment(const QDateTime& dateTime) {
+    // Counted on the date and the clock, as the database counts them: no time zone comes into it.
+    return epochDay().daysTo(dateTime.date()) * 86400 + QTime(0, 0).secsTo(dateTime.time());
+}
+
+QDate dueDay(qint64 moment) {
+    const qint64 days = moment >= 0 ? moment / 86400 : -((-moment + 86399) / 86400);
+    return epochDay().addDays(days);
+}
 
 QString DueRow::programmeText() const {
     return cardSet ? QStringLiteral("Билеты: ") + programme : programme;
@@ -152,19 +176,29 @@ QString cardSetOf(const QString& progName, const QStringList& knownSets) {
 }
 
 DueList::DueList(const QList<DueProtocol>& protocols, const QStringList& knownCardSets) {
+    // The latest protocol of every row first, the rows made from them at the end.
+    QList<const DueProtocol*> latest;
+    QHash<StoredKey, qsizetype> byStored;
     QHash<QString, qsizetype> byKey;
-    byKey.reserve(protocols.size() / 4);
     for (const DueProtocol& p : protocols) {
-        DueRow row = rowOf(p, knownCardSets);
-        const QString key = rowKey(row);
-        const auto it = byKey.constFind(key);
-        if (it == byKey.cend()) {
-            byKey.insert(key, m_rows.size());
-            m_rows.append(std::move(row));
-        } else if (isLater(p, m_rows[*it])) {
-            m_rows[*it] = std::move(row);
+        const StoredKey stored{p.fio, p.firmName, p.progName, p.testName, p.cardSet};
+        auto it = byStored.constFind(stored);
+        if (it == byStored.cend()) {
+            // A new spelling: its row is found by the names as compared.
+            const QString key = rowKey(rowOf(p, knownCardSets));
+            auto found = byKey.constFind(key);
+            if (found == byKey.cend()) {
+                found = byKey.insert(key, latest.size());
+                latest.append(&p);
+            }
+            it = byStored.insert(stored, *found);
         }
+        if (isLater(p, *latest[*it]))
+            latest[*it] = &p;
     }
+    m_rows.reserve(latest.size());
+    for (const DueProtocol* p : std::as_const(latest))
+        m_rows.append(rowOf(*p, knownCardSets));
 }
 
 void DueList::addUntested(const QList<DueEmployee>& staff) {
@@ -234,7 +268,8 @@ QList<DueProtocol> readProtocols(db::Transaction& prot) {
         const db::Row& r = st.row();
         DueProtocol p;
         p.protCode = r.at(0).toInt();
-        p.curDate = dateTimeOf(r.at(1));
+        if (!r.at(1).isNull())
+            p.testedAt = r.at(1).toLongLong();
         p.fio = r.at(2).toString();
         p.firmName = r.at(3).toString();
         p.postName = r.at(4).toString();

@@ -14,10 +14,16 @@ class Transaction;
 
 namespace protocols {
 
+// The moment of a test as seconds from 2000-01-01 00:00 of the same clock: the list orders tests by it
+// and shows its day, and a hundred thousand of them are read much faster as numbers than as local
+// times.
+qint64 dueMoment(const QDateTime& dateTime);
+QDate dueDay(qint64 moment);
+
 // One protocol as the due list reads it. `nextDate` is null when the protocol sets no next test.
 struct DueProtocol {
     int protCode = 0;
-    QDateTime curDate;
+    std::optional<qint64> testedAt; // CURDATE as a moment; none without a date
     QString fio;
     QString firmName;
     QString postName;
@@ -46,10 +52,12 @@ struct DueRow {
     QString programme; // the programme, or the card set without the card's name
     bool cardSet = false;
     QString testName;
-    QDateTime lastDate;
+    std::optional<qint64> testedAt; // the moment of the latest test
     QVariant mark;
     QDate nextDate; // null: the latest protocol sets no next test, so nothing is due
 
+    // The day of the latest test; null without one.
+    QDate lastDay() const { return testedAt ? dueDay(*testedAt) : QDate(); }
     // The programme as the list shows it: a card set is marked as such, so that a programme and a
     // card set of the same name stay apart.
     QString programmeText() const;
@@ -94,7 +102,7 @@ bool dueMatches(const DueRow& row, const DueFilter& filter, const QDate& today);
 QString cardSetOf(const QString& progName, const QStringList& knownSets = {});
 
 // The latest protocol of every employee, programme or card set, and testing type. The latest is
-// the one of the latest test date (CURDATE), of two on the same date the one recorded later. The
+// the one of the latest test (CURDATE), of two at the same moment the one recorded later. The
 // employee is known by name and enterprise (the protocol keeps only texts); names are compared
 // without regard to letter case and extra blanks.
 class DueList {
@@ -123,7 +131,8 @@ class DueList {
 // Reading what the list needs.
 namespace DueDb {
 inline const QString Protocols =
-    QStringLiteral("select PROTCODE, CURDATE, FIO, FIRMNAME, POSTNAME, PROGNAME, TESTNAME, MARK, FLQCARDSET, "
+    QStringLiteral("select PROTCODE, DATEDIFF(SECOND FROM TIMESTAMP '2000-01-01 00:00:00' TO CURDATE) as "
+                   "CURSECS, FIO, FIRMNAME, POSTNAME, PROGNAME, TESTNAME, MARK, FLQCARDSET, "
                    "SHOWNEXTDATE, NEXTDATE from Protocol");
 inline const QString Staff = QStringLiteral(
     "Select pp.FIO, f.FIRMNAME, p.POSTNAME from Person pp, Firm f, Post p where p.PostCode=pp.PostCode AND "

@@ -54,7 +54,7 @@ QString dueCell(const DueRow& row, DueColumn column, const QDate& today) {
     case DueColumn::LastDate:
         if (!row.tested)
             return QStringLiteral("не проверялся");
-        return row.lastDate.isValid() ? ru::date(row.lastDate.date()) : QString();
+        return row.testedAt ? ru::date(row.lastDay()) : QString();
     case DueColumn::Result:
         return row.tested ? Format::shownMark(row.mark) : QString();
     case DueColumn::NextDate:

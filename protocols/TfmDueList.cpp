@@ -88,7 +88,7 @@ class DueListModel : public QAbstractTableModel {
     QVariant sortValue(const DueRow& r, DueColumn column) const {
         switch (column) {
         case DueColumn::LastDate:
-            return r.lastDate;
+            return r.testedAt ? QVariant(*r.testedAt) : QVariant(std::numeric_limits<qint64>::min());
         case DueColumn::NextDate:
             return r.nextDate.isValid() ? QVariant(r.nextDate.toJulianDay())
                                         : QVariant(std::numeric_limits<qint64>::max());
@@ -162,7 +162,7 @@ TfmDueList::TfmDueList(AppContext& ctx, QWidget* parent)
     setModal(true);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(1200, 680);
+    resize(1320, 680);
 
     db::Connection& prot = ctx.DB_Prot();
     if (!prot.isOpen())
@@ -200,9 +200,11 @@ TfmDueList::TfmDueList(AppContext& ctx, QWidget* parent)
     header->setSectionsMovable(true);
     header->setSortIndicator(-1, Qt::AscendingOrder);
     m_sgDue->setSortingEnabled(true);
-    const QList<int> widths = {230, 150, 150, 220, 140, 110, 80, 110, 90};
+    // Names and programmes get room to be read; every column at least shows its whole caption.
+    const QList<int> widths = {200, 120, 120, 170, 0, 0, 0, 0, 0};
+    const QFontMetrics captions(header->font());
     for (int i = 0; i < widths.size(); ++i)
-        m_sgDue->setColumnWidth(i, widths[i]);
+        m_sgDue->setColumnWidth(i, std::max(widths[i], captions.horizontalAdvance(dueCaptions().at(i)) + 24));
     m_sgDue->installEventFilter(this);
     connect(m_sgDue, &QAbstractItemView::doubleClicked, this, [this] { openCurrent(); });
     connect(m_sgDue->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -69,7 +69,8 @@ class TstBankMain : public QObject {
         QTest::newRow("Справочники") << "bLists" << "pmLists"
                                      << QStringList{"Темы ...", "Документы ...", "Пары \"Тема-Документ\" ...",
                                                     "Программы обучения ...", "Тестовые задания ...", "Сотрудники",
-                                                    "Типы тестирования", "Тесты", "Билеты"};
+                                                    "Типы тестирования", "Тесты", "Билеты",
+                                                    "Сроки проверки знаний"};
         QTest::newRow("Правка программ") << "bProgEdit" << "pmProg"
                                          << QStringList{"Тестовое задание --> Программа",
                                                         "Программа --> Тестовое задание"};
@@ -119,6 +120,7 @@ class TstBankMain : public QObject {
         QTest::newRow("Тесты") << "nTasks" << "TfmTaskList=Справочник тестов";
         QTest::newRow("Билеты") << "nCards" << "TfmQCardSet=Комплекты билетов";
         QTest::newRow("Протоколы") << "bProt" << "TfmProtList=Протоколы";
+        QTest::newRow("Сроки проверки знаний") << "nDueList" << "TfmDueList=Сроки проверки знаний";
         QTest::newRow("Уровень доступа") << "nSetDBLevel" << "TfmSetDBLevel=Уровень доступа к БД";
         QTest::newRow("Программы обучения") << "nProg" << "TfmProg=Справочник программ обучения";
         QTest::newRow("Задание -> программа") << "nQuestProg" << "TfmQuestProg=Редактирование программ";
@@ -171,6 +173,8 @@ class TstBankMain : public QObject {
                                                   << QStringList{"TfmPersList=Справочник сотрудников"};
         QTest::newRow("Протоколы need no bank") << "bProt" << "person.fdb" << ""
                                                  << QStringList{"TfmProtList=Протоколы"};
+        QTest::newRow("Сроки проверки знаний need no bank") << "nDueList" << "person.fdb" << ""
+                                                            << QStringList{"TfmDueList=Сроки проверки знаний"};
     }
     void itemsCheckTheDatabaseTheyNeedFirst() {
         QFETCH(QString, item);

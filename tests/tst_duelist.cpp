@@ -49,7 +49,7 @@ DueProtocol protocol(int code, const QString& fio, const QString& firm, const QS
                      const QString& prog, const QDate& nextDate, bool card = false) {
     DueProtocol p;
     p.protCode = code;
-    p.curDate = QDateTime(QDate(2025, 1, 10), QTime(9, 0));
+    p.testedAt = dueMoment(QDateTime(QDate(2025, 1, 10), QTime(9, 0)));
     p.fio = fio;
     p.firmName = firm;
     p.postName = post;
@@ -183,6 +183,8 @@ void TestDueList::latestProtocolPerEmployeeProgrammeAndTypeWins() {
     // The same test date and time, the name typed in other letters and blanks: the later record wins.
     const int latest =
         write(written(QStringLiteral("ПЕТРОВ  Пётр   петрович "), kSafety, jan2025, QDate(2026, 2, 1)));
+    // Recorded after it, but an hour earlier on the same day: the time of day counts.
+    write(written(kPetrov, kSafety, jan2025.addSecs(-3600), QDate(2026, 6, 1)));
     // A card of a set named like the programme, another testing type, a namesake elsewhere: rows of
     // their own.
     fixture::Protocol card =
@@ -383,7 +385,7 @@ void TestDueList::csvIsWindows1251WithSemicolonsAndQuotedFields() {
     DueProtocol quoted =
         protocol(7, QStringLiteral("Иванов \"Ваня\" Иван"), QStringLiteral("ООО \"Энергия\"; филиал"),
                  kFitter, kSafety, QDate(2026, 1, 20));
-    quoted.curDate = QDateTime(QDate(2025, 1, 20), QTime(10, 30));
+    quoted.testedAt = dueMoment(QDateTime(QDate(2025, 1, 20), QTime(10, 30)));
     quoted.mark = 4.0;
     DueProtocol points =
         protocol(8, QStringLiteral("Ёлкин Пётр"), kHeat, kForeman, kElectro, QDate(2026, 3, 1));

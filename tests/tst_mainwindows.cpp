@@ -141,7 +141,8 @@ void setVersion(db::Connection& conn, const QString& version) {
 
 const char* const kTestdeskSignals[] = {"compositionRequested()", "savedTestsRequested()",
                                         "cardSetsRequested()",    "protocolsRequested()",
-                                        "personnelRequested()",   "testTypesRequested()"};
+                                        "personnelRequested()",   "testTypesRequested()",
+                                        "dueListRequested()"};
 
 } // namespace
 
@@ -187,7 +188,8 @@ class TstMainWindows : public QObject {
                                                                           "bLib=Библиотека",
                                                                           "bExit=Выход"}
                                   << QStringList{file,
-                                                 "Справочники: nPers=Сотрудники; nTestType=Типы тестирования",
+                                                 "Справочники: nPers=Сотрудники; nTestType=Типы тестирования; "
+                                                 "nDueList=Сроки проверки знаний",
                                                  "Протоколы: nUnrecorded=Незаписанные протоколы",
                                                  fullSettings, help};
         QTest::newRow("bankcraft")
@@ -314,6 +316,16 @@ class TstMainWindows : public QObject {
                                                        << "person.fdb"
                                                        << "prot.fdb"
                                                        << "" << personAsBank << false << false;
+        // The due list reads the protocols alone.
+        QTest::newRow("Сроки проверки знаний need no bank") << "nDueList"
+                                                            << "person.fdb"
+                                                            << "prot.fdb"
+                                                            << "dueListRequested()"
+                                                            << "" << false << true;
+        QTest::newRow("Сроки проверки знаний, wrong protocols") << "nDueList"
+                                                                << "bank.fdb"
+                                                                << "bank.fdb"
+                                                                << "" << bankAsProt << false << false;
     }
     void testdeskActionsCheckTheirConnectionsFirst() {
         QFETCH(QString, control);
@@ -353,6 +365,7 @@ class TstMainWindows : public QObject {
         const QString window = signal == QLatin1String("personnelRequested()")   ? QStringLiteral("TfmPersList")
                                : signal == QLatin1String("testTypesRequested()") ? QStringLiteral("TfmTestType")
                                : signal == QLatin1String("protocolsRequested()") ? QStringLiteral("TfmProtList")
+                               : signal == QLatin1String("dueListRequested()")   ? QStringLiteral("TfmDueList")
                                : signal == QLatin1String("compositionRequested()") ? QStringLiteral("TfmLessons")
                                : signal == QLatin1String("savedTestsRequested()")  ? QStringLiteral("TfmTaskList")
                                : signal == QLatin1String("cardSetsRequested()")    ? QStringLiteral("TfmQCardSet")

@@ -19,6 +19,7 @@
 #include "bankcraft/ui/TfmSetDBLevel.h"
 #include "bankcraft/ui/TfmTemaDoc.h"
 #include "bankcraft/ui/TfmTemaList.h"
+#include "protocols/TfmDueList.h"
 #include "protocols/TfmPersList.h"
 #include "protocols/TfmProtList.h"
 #include "testdesk/ui/TfmTaskList.h"
@@ -117,6 +118,7 @@ void TfmMain::buildMenus() {
     addItem(m_lists, QStringLiteral("nTestType"), QStringLiteral("Типы тестирования"));
     addItem(m_lists, QStringLiteral("nTasks"), QStringLiteral("Тесты"));
     addItem(m_lists, QStringLiteral("nCards"), QStringLiteral("Билеты"));
+    addItem(m_lists, QStringLiteral("nDueList"), QStringLiteral("Сроки проверки знаний"));
 
     m_prog = new QMenu(this);
     m_prog->setObjectName(QStringLiteral("pmProg"));
@@ -194,6 +196,8 @@ void TfmMain::registerWindows() {
     });
     setAction(QStringLiteral("bProt"), Needs::Prot,
               [this, &ctx] { protocols::TfmProtList::showList(ctx, this, m_runner); });
+    setAction(QStringLiteral("nDueList"), Needs::Prot,
+              [this, &ctx] { protocols::TfmDueList::showList(ctx, this, m_runner); });
     setAction(QStringLiteral("N18"), Needs::Bank, [this] { showLevel(); });
     // The administration actions connect the bank and ask for their files themselves.
     setAction(QStringLiteral("N12"), Needs::Nothing, [this, &ctx] { runPrepareUpdate(ctx, this); });

@@ -5,6 +5,7 @@
 #include "DbError.h"
 #include "MessageService.h"
 #include "RowSet.h"
+#include "protocols/TfmDueList.h"
 #include "protocols/TfmPersList.h"
 #include "protocols/TfmProtList.h"
 #include "testdesk/core/ContextChoices.h"
@@ -44,6 +45,12 @@ TfmMain::TfmMain(AppContext& ctx, Tdm& dm, QWidget* parent)
             this, [this] { withBank(&TfmMain::personnelRequested); });
     connect(addMenuAction(lists, QStringLiteral("nTestType"), QStringLiteral("Типы тестирования")),
             &QAction::triggered, this, [this] { withBank(&TfmMain::testTypesRequested); });
+    // Read from the protocols alone: no question bank is needed.
+    connect(addMenuAction(lists, QStringLiteral("nDueList"), QStringLiteral("Сроки проверки знаний")),
+            &QAction::triggered, this, [this] {
+                if (ensureConnected(context(), DbKind::Prot))
+                    emit dueListRequested();
+            });
     QMenu* runs = addMenuBeforeSettings(QStringLiteral("nProtocols"), QStringLiteral("Протоколы"));
     connect(addMenuAction(runs, QStringLiteral("nUnrecorded"), QStringLiteral("Незаписанные протоколы")),
             &QAction::triggered, this, &TfmMain::showUnrecordedRuns);
@@ -52,6 +59,8 @@ TfmMain::TfmMain(AppContext& ctx, Tdm& dm, QWidget* parent)
     connect(this, &TfmMain::cardSetsRequested, this, &TfmMain::showCardSets);
     connect(this, &TfmMain::personnelRequested, this, [this] { choosePerson(this); });
     connect(this, &TfmMain::testTypesRequested, this, [this] { chooseTestType(this); });
+    connect(this, &TfmMain::dueListRequested, this,
+            [this] { protocols::TfmDueList::showList(context(), this, m_runner); });
     connect(this, &TfmMain::protocolsRequested, this,
             [this] { protocols::TfmProtList::showList(context(), this, m_runner); });
 }

@@ -41,6 +41,7 @@ class TfmMain : public TfmMainBase {
     void protocolsRequested();
     void personnelRequested();
     void testTypesRequested();
+    void dueListRequested();
 
   private:
     void makeTest();
