@@ -465,7 +465,8 @@ void TestImport::commandLine_data() {
     QTest::addColumn<QString>("stored"); // the questions it then holds, "tema/doc: text; ..."
 
     const QString usage = QStringLiteral("\nИспользование: bankcraft --import ФАЙЛ --tema КОД[:УРОВЕНЬ] "
-                                         "--doc КОД[:УРОВЕНЬ] [--bank ПОДКЛЮЧЕНИЕ]\n");
+                                         "--doc КОД[:УРОВЕНЬ] [--format zelv|gift|aiken] [--place Р|Г|П] "
+                                         "[--bank ПОДКЛЮЧЕНИЕ]\n");
     const QString twoStored = QStringLiteral("В БД успешно внесено 2 вопросов.\n");
     QTest::newRow("codes without levels")
         << QStringList{"--import", "{file}", "--tema", "1", "--doc", "5"} << 0 << twoStored << "default"

@@ -4,6 +4,7 @@
 // bank-wide search, driven through the window as a user would where the window decides something.
 #include "tst_bank_fixture.h"
 
+#include "Cp1251.h"
 #include "DataGrid.h"
 #include "LibBrowser.h"
 #include "ListEditing.h"
@@ -18,6 +19,8 @@
 #include "bankcraft/ui/TfmSelectLibFile.h"
 #include "bankcraft/ui/TfmTextIn.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -686,27 +689,49 @@ class TstQuestEditor : public QObject {
         QVERIFY(d.messages.fileDialogs.isEmpty());
     }
 
-    // "Внести в БД" imports the panel into the current pair; a faulty line is named and selected and
-    // nothing of the text is stored.
-    // An edit in progress is dropped by an import, but not when there was no text to import.
+    // "Внести в БД" imports the panel into the current pair, in the format recognised or chosen (GIFT
+    // and Aiken questions at the place given); a faulty line is named and selected and nothing of the
+    // text is stored. An edit in progress is dropped by an import, but not when there was no text to
+    // import.
     void theTextPanelImportsIntoTheCurrentPair_data() {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<QString>("place");
         QTest::addColumn<QStringList>("stored");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("selected");
         const QString block = "/*\n2|1|4\n/-\nВопрос\n-/\n1\n/-\nВерно\n-/\n*/\n";
-        QTest::newRow("two blocks") << block + block << QStringList{"2|1|4|1", "2|1|4|2"}
+        const QString gift = "Вопрос? {=Верно ~Нет}\n\nЕщё? {~a =b}\n";
+        const int recognised = 0;
+        const int aiken = 3; // the box lists: recognise, our own, GIFT, Aiken
+        QTest::newRow("two blocks") << block + block << recognised << "" << QStringList{"2|1|4|1", "2|1|4|2"}
                                     << "В БД успешно внесено 2 вопросов."
                                     << "";
         QTest::newRow("a bad header after a block")
             << block + "/*\n 1|x|3 \n"
-            << QStringList() << "Ошибка в заголовоке вопроса:\r\n\" 1|x|3 \"\r\n Строка 12"
+            << recognised << "" << QStringList()
+            << "Ошибка в заголовоке вопроса:\r\n\" 1|x|3 \"\r\n Строка 12"
             << " 1|x|3 ";
-        QTest::newRow("a single line") << "/*" << QStringList() << "Загрузите текстовый файл"
-                                       << "";
+        QTest::newRow("a single line")
+            << "/*" << recognised << "" << QStringList() << "Загрузите текстовый файл"
+            << "";
+        QTest::newRow("GIFT recognised, at the place given")
+            << gift << recognised << " 2 | 1 | 4" << QStringList{"2|1|4|1", "2|1|4|2"}
+            << "В БД успешно внесено 2 вопросов."
+            << "";
+        QTest::newRow("Aiken chosen for a GIFT text")
+            << gift << aiken << "2|1|4" << QStringList()
+            << "Нет вариантов ответа и строки «ANSWER: X» у вопроса из строки 1\r\nСтрока 3"
+            << "Ещё? {~a =b}";
+        QTest::newRow("a place that is no place")
+            << gift << recognised << "2|x|4" << QStringList()
+            << "Укажите раздел, главу и пункт вопросов GIFT: три целых числа через \"|\", например 1|1|1"
+            << "";
     }
     void theTextPanelImportsIntoTheCurrentPair() {
         QFETCH(QString, text);
+        QFETCH(int, chosen);
+        QFETCH(QString, place);
         QFETCH(QStringList, stored);
         QFETCH(QString, message);
         QFETCH(QString, selected);
@@ -716,6 +741,9 @@ class TstQuestEditor : public QObject {
         toPair(w->editor());
         w->editor().setQuestField("QUESTTEXT", QStringLiteral("Правка"));
         w->textPanel()->setPlainText(text);
+        w->findChild<QComboBox*>("cbFormat")->setCurrentIndex(chosen);
+        if (!place.isEmpty())
+            w->findChild<QLineEdit*>("edPlace")->setText(place);
         click(w, "bAutoInput");
         QCOMPARE(d.messages.last().text, message);
         QCOMPARE(dump(*m_bank,
@@ -723,11 +751,44 @@ class TstQuestEditor : public QObject {
                       "DocCode = 11 and RazdCode = 2 order by QuestCode"),
                  stored);
         QCOMPARE(w->editor().questions().count(), stored.size() + 1);
-        QCOMPARE(w->editor().questions().isEditing(), message == "Загрузите текстовый файл");
+        QCOMPARE(w->editor().questions().isEditing(),
+                 message == "Загрузите текстовый файл" || message.startsWith("Укажите раздел"));
         QCOMPARE(dump(*m_bank, "select QuestText from QUEST where SysQuestCode = 200"),
                  QStringList{"Вопрос 200"});
         QCOMPARE(w->textPanel()->textCursor().selectedText(), selected);
         QCOMPARE(w->textPanel()->toPlainText(), text);
+    }
+
+    // The panel names the format it recognises or the one chosen, and asks for a place only where the
+    // format carries none; "Выгрузить в текст" writes the pair's questions in our own format.
+    void theTextPanelShowsItsFormatAndWritesThePair() {
+        addQuestion(200, 1);
+        addAnswers(200, {1, 2});
+        QTemporaryDir dir;
+        Designer d(m_bank->params(), 0);
+        Window<TfmQuest> w(new TfmQuest(*d.dm));
+        toPair(w->editor());
+        auto* shown = w->findChild<QLabel*>("lbFormat");
+        auto* place = w->findChild<QLineEdit*>("edPlace");
+        w->textPanel()->setPlainText("Вопрос\nA. да\nANSWER: A\n");
+        QTRY_COMPARE(shown->text(), QStringLiteral("распознан: Aiken"));
+        QVERIFY(place->isEnabled());
+        w->textPanel()->setPlainText("/*\n1|1|1\n");
+        QTRY_COMPARE(shown->text(), QStringLiteral("распознан: ЗЕЛВ"));
+        QVERIFY(!place->isEnabled());
+        w->findChild<QComboBox*>("cbFormat")->setCurrentIndex(2); // GIFT
+        QCOMPARE(shown->text(), QStringLiteral("GIFT"));
+        QVERIFY(place->isEnabled());
+
+        const QString file = dir.filePath("pair.txt");
+        d.messages.files.enqueue(file);
+        w->findChild<QAction*>("nExportPair")->trigger();
+        QCOMPARE(d.messages.last().text, "В файл " + file + " выгружено вопросов: 1");
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(),
+                 cp1251::fromUnicode("/*\r\n1|1|1\r\n/-\r\nВопрос 200\r\n-/\r\n0\r\n/-\r\nОтвет "
+                                     "1\r\n-/\r\n0\r\n/-\r\nОтвет 2\r\n-/\r\n*/\r\n\r\n"));
     }
 
     // "Загрузить" reads a Windows-1251 file into the panel; "Сохранить" writes the panel back in the same

@@ -180,15 +180,11 @@ ImportFormat formatOf(const QMap<QString, QString>& options, const QString& text
 QuestionPlace placeOf(const QMap<QString, QString>& options) {
     if (!options.contains(kPlace))
         return {};
-    const QStringList parts = options.value(kPlace).split(u'|');
-    QList<int> numbers;
-    for (const QString& part : parts)
-        if (const auto n = integer(part))
-            numbers << *n;
-    if (parts.size() != 3 || numbers.size() != 3)
+    const std::optional<QuestionPlace> place = parseQuestionPlace(options.value(kPlace));
+    if (!place)
         throw usageError(
             QStringLiteral("Неверное значение параметра %1: %2").arg(kPlace, options.value(kPlace)));
-    return {numbers.at(0), numbers.at(1), numbers.at(2)};
+    return *place;
 }
 
 QString readText(const QString& file) {

@@ -72,6 +72,21 @@ ImportFormat recogniseImportFormat(const QString& text) {
     return aiken ? ImportFormat::Aiken : ImportFormat::Own;
 }
 
+std::optional<QuestionPlace> parseQuestionPlace(const QString& text) {
+    const QStringList parts = text.split(u'|');
+    QList<int> numbers;
+    for (const QString& part : parts) {
+        bool ok = false;
+        const int n = part.trimmed().toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+        numbers << n;
+    }
+    if (numbers.size() != 3)
+        return std::nullopt;
+    return QuestionPlace{numbers.at(0), numbers.at(1), numbers.at(2)};
+}
+
 ParseResult parseImportText(const QString& text, ImportFormat format, const QuestionPlace& place) {
     switch (format) {
     case ImportFormat::Gift:

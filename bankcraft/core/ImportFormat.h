@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace bankcraft {
 
 // The text formats the question import reads: our own block format, and the multiple-choice
@@ -24,6 +26,10 @@ struct QuestionPlace {
     int glavaCode = 1;
     int paraCode = 1;
 };
+
+// "2|1|4", spaces allowed around the numbers: the place of GIFT and Aiken questions; nothing when the
+// text is not three whole numbers separated by "|".
+std::optional<QuestionPlace> parseQuestionPlace(const QString& text);
 
 // Parses a text in the given format. Our own format takes each question's place from its block's
 // header; the others give every question `place`. All or nothing: on an error the result holds no

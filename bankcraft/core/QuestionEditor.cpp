@@ -552,7 +552,8 @@ bool QuestionEditor::removeHelpFile() {
     return changeQuestion(QStringLiteral("HELPFILE"), QString());
 }
 
-ImportOutcome QuestionEditor::importText(const QString& text) {
+ImportOutcome QuestionEditor::importText(const QString& text, ImportFormat format,
+                                         const QuestionPlace& place) {
     if (!importTextIsLoaded(text))
         return importQuestionText(m_dm.app().DB_BTZ(), {}, text);
     if (!hasDocument()) {
@@ -569,9 +570,30 @@ ImportOutcome QuestionEditor::importText(const QString& text) {
     const ImportTarget target{
         doc.integer(QStringLiteral("TEMACODE")), doc.integer(QStringLiteral("TEMALEVEL")),
         doc.integer(QStringLiteral("DOCCODE")), doc.integer(QStringLiteral("DOCLEVEL")), m_dm.curLevel()};
-    const ImportOutcome out = importQuestionText(m_dm.app().DB_BTZ(), target, text);
+    const ImportOutcome out = importQuestionText(m_dm.app().DB_BTZ(), target, text, format, place);
     reread();
     return out;
+}
+
+std::optional<TextExport> QuestionEditor::exportText(TextExportScope::Kind kind) {
+    if (!hasDocument()) {
+        information(noDocumentText(QStringLiteral("выгружайте тестовые задания.")));
+        return std::nullopt;
+    }
+    const db::Row& doc = m_docs->current();
+    const TextExportScope scope{
+        kind, doc.integer(QStringLiteral("TEMACODE")), doc.integer(QStringLiteral("TEMALEVEL")),
+        doc.integer(QStringLiteral("DOCCODE")), doc.integer(QStringLiteral("DOCLEVEL"))};
+    try {
+        db::Transaction tr(m_dm.app().DB_BTZ());
+        TextExport out = exportQuestionText(tr, scope);
+        tr.commit();
+        return out;
+    } catch (const db::Error& e) {
+        m_dm.messages().error(QStringLiteral("Ошибка"),
+                              QStringLiteral("Не удалось прочитать тестовые задания\r\n") + e.message());
+        return std::nullopt;
+    }
 }
 
 } // namespace bankcraft

@@ -2,6 +2,7 @@
 #include "RowSet.h"
 #include "bankcraft/core/BankKeys.h"
 #include "bankcraft/core/QuestionImport.h"
+#include "bankcraft/core/QuestionTextExport.h"
 
 #include <QObject>
 #include <memory>
@@ -101,7 +102,12 @@ class QuestionEditor : public QObject {
 
     // Imports a text into the current pair: an edit in progress is dropped, and the lists are read
     // again afterwards (unless there was no text to import).
-    ImportOutcome importText(const QString& text);
+    // GIFT and Aiken questions go to `place`.
+    ImportOutcome importText(const QString& text, ImportFormat format = ImportFormat::Own,
+                             const QuestionPlace& place = {});
+    // The questions of the current pair, of its document in every topic, or of its whole topic, as
+    // committed, written in the import format. Nothing (the refusal shown) without a current document.
+    std::optional<TextExport> exportText(TextExportScope::Kind kind);
 
   signals:
     // The current question moved, or the lists were read again.

@@ -23,18 +23,22 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSaveFile>
 #include <QSplitter>
 #include <QTableView>
 #include <QTextCursor>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -79,7 +83,9 @@ TfmQuest::TfmQuest(Tdm& dm, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     resize(1000, 720);
-    openLibraryPicker = [this](const QString& pagePath, const QString& oldAnchor) { openPicker(pagePath, oldAnchor); };
+    openLibraryPicker = [this](const QString& pagePath, const QString& oldAnchor) {
+        openPicker(pagePath, oldAnchor);
+    };
 
     m_body = new QWidget(this);
     m_split = new QSplitter(Qt::Vertical, m_body);
@@ -303,11 +309,68 @@ QWidget* TfmQuest::buildTextPanel(QWidget* parent) {
     buttons->addWidget(save);
     buttons->addStretch();
     buttons->addWidget(import);
+
+    // The text's format, recognised from the text unless chosen, and the place of GIFT and Aiken
+    // questions, which their formats do not carry.
+    m_format = new QComboBox(pane);
+    m_format->setObjectName(QStringLiteral("cbFormat"));
+    m_format->addItem(QStringLiteral("Распознать по тексту"), -1);
+    for (const ImportFormat f : {ImportFormat::Own, ImportFormat::Gift, ImportFormat::Aiken})
+        m_format->addItem(importFormatName(f), int(f));
+    m_formatShown = new QLabel(pane);
+    m_formatShown->setObjectName(QStringLiteral("lbFormat"));
+    m_place = new QLineEdit(QStringLiteral("1|1|1"), pane);
+    m_place->setObjectName(QStringLiteral("edPlace"));
+    m_place->setToolTip(QStringLiteral("Раздел|глава|пункт вопросов GIFT и Aiken"));
+    m_place->setMaximumWidth(90);
+    QPushButton* exportText = pushButton(pane, "bExportText", QStringLiteral("Выгрузить в текст"));
+    auto* scopes = new QMenu(exportText);
+    const auto addScope = [&](const char* name, const QString& caption, TextExportScope::Kind kind) {
+        QAction* a = scopes->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, [this, kind] { writeText(kind); });
+    };
+    addScope("nExportPair", QStringLiteral("Вопросы темы и документа"), TextExportScope::Kind::Pair);
+    addScope("nExportDoc", QStringLiteral("Вопросы документа во всех темах"),
+             TextExportScope::Kind::Document);
+    addScope("nExportTema", QStringLiteral("Вопросы всей темы"), TextExportScope::Kind::Topic);
+    exportText->setMenu(scopes);
+    auto* format = new QHBoxLayout;
+    format->addWidget(new QLabel(QStringLiteral("Формат:"), pane));
+    format->addWidget(m_format);
+    format->addWidget(m_formatShown, 1);
+    format->addWidget(new QLabel(QStringLiteral("Р|Г|П:"), pane));
+    format->addWidget(m_place);
+    format->addWidget(exportText);
+    m_recognise = new QTimer(this);
+    m_recognise->setSingleShot(true);
+    m_recognise->setInterval(300);
+    connect(m_recognise, &QTimer::timeout, this, &TfmQuest::showFormat);
+    connect(m_text, &QPlainTextEdit::textChanged, m_recognise, qOverload<>(&QTimer::start));
+    connect(m_format, &QComboBox::currentIndexChanged, this, &TfmQuest::showFormat);
+
     auto* layout = new QVBoxLayout(pane);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(buttons);
+    layout->addLayout(format);
     layout->addWidget(m_text, 1);
+    showFormat();
     return pane;
+}
+
+ImportFormat TfmQuest::textFormat() const {
+    const int chosen = m_format->currentData().toInt();
+    return chosen < 0 ? recogniseImportFormat(m_text->toPlainText()) : ImportFormat(chosen);
+}
+
+void TfmQuest::showFormat() {
+    const ImportFormat format = textFormat();
+    const bool recognised = m_format->currentData().toInt() < 0;
+    m_formatShown->setText(recognised && m_text->toPlainText().trimmed().isEmpty()
+                               ? QString()
+                               : (recognised ? QStringLiteral("распознан: ") : QString()) +
+                                     importFormatName(format));
+    m_place->setEnabled(format != ImportFormat::Own);
 }
 
 bool TfmQuest::questNavAction(int button) {
@@ -577,9 +640,8 @@ void TfmQuest::openPicker(const QString& pagePath, const QString& oldAnchor) {
     const AppContext& ctx = m_dm.app();
     auto* picker = new TfmSelectLibFile(ctx.LibDir, ctx.LibIndexFile, this, &m_dm.messages());
     libraryPicker = picker;
-    connect(picker, &TfmSelectLibFile::linkChosen, this, [this](const QString& reference) {
-        setCurrentHelpFile(reference);
-    });
+    connect(picker, &TfmSelectLibFile::linkChosen, this,
+            [this](const QString& reference) { setCurrentHelpFile(reference); });
     connect(this, &TfmQuest::currentQuestionChanged, picker, &TfmSelectLibFile::followQuestion);
     picker->setWritable(m_editor->hasQuestion() && m_editor->questionEditable());
     picker->openPage(pagePath, oldAnchor);
@@ -620,7 +682,22 @@ void TfmQuest::saveText() {
 }
 
 void TfmQuest::importText() {
-    const ImportOutcome out = m_editor->importText(m_text->toPlainText());
+    const ImportFormat format = textFormat();
+    QuestionPlace place;
+    if (format != ImportFormat::Own) {
+        const std::optional<QuestionPlace> given = parseQuestionPlace(m_place->text());
+        if (!given) {
+            m_dm.messages().information(
+                QStringLiteral("Внимание"),
+                QStringLiteral("Укажите раздел, главу и пункт вопросов %1: три целых числа "
+                               "через \"|\", например 1|1|1")
+                    .arg(importFormatName(format)));
+            m_place->setFocus();
+            return;
+        }
+        place = *given;
+    }
+    const ImportOutcome out = m_editor->importText(m_text->toPlainText(), format, place);
     m_dm.messages().show(out.caption, out.fullText(), out.icon);
     if (out.kind != ImportOutcome::Kind::ParseFailed)
         return;
@@ -629,6 +706,32 @@ void TfmQuest::importText() {
     cursor.setPosition(out.span.offset + out.span.length, QTextCursor::KeepAnchor);
     m_text->setTextCursor(cursor);
     m_text->setFocus();
+}
+
+// "Выгрузить в текст": the questions in the import format, to a Windows-1251 file written whole or not at
+// all.
+void TfmQuest::writeText(TextExportScope::Kind kind) {
+    MessageService& messages = m_dm.messages();
+    const std::optional<TextExport> out = m_editor->exportText(kind);
+    if (!out)
+        return;
+    if (!out->problems.isEmpty()) {
+        messages.error(QStringLiteral("Ошибка"),
+                       QStringLiteral("Эти вопросы нельзя записать в формате импорта, файл не записан:\r\n") +
+                           out->problems.join(QStringLiteral("\r\n")));
+        return;
+    }
+    const QString file = messages.saveFile(this, m_dm.app().StartDir, kTextFilter, QStringLiteral("txt"));
+    if (file.isEmpty())
+        return;
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(cp1251::fromUnicode(out->text)) < 0 || !f.commit()) {
+        messages.error(QStringLiteral("Ошибка"), QStringLiteral("Не удалось записать файл\r\n") + file +
+                                                     QStringLiteral("\r\n") + f.errorString());
+        return;
+    }
+    messages.information(QString(),
+                         QStringLiteral("В файл %1 выгружено вопросов: %2").arg(file).arg(out->questions));
 }
 
 } // namespace bankcraft

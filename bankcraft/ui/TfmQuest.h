@@ -1,4 +1,6 @@
 #pragma once
+#include "bankcraft/core/ImportFormat.h"
+#include "bankcraft/core/QuestionTextExport.h"
 #include "protocols/ModalRunner.h"
 
 #include <QDialog>
@@ -7,7 +9,10 @@
 #include <memory>
 
 class DataGrid;
+class QComboBox;
+class QLabel;
 class QLineEdit;
+class QTimer;
 class QPlainTextEdit;
 class QSplitter;
 class QToolButton;
@@ -96,6 +101,9 @@ class TfmQuest : public QDialog {
     void loadText();
     void saveText();
     void importText();
+    ImportFormat textFormat() const;
+    void showFormat();
+    void writeText(TextExportScope::Kind kind);
 
     Tdm& m_dm;
     std::unique_ptr<QuestionEditor> m_editor;
@@ -114,6 +122,10 @@ class TfmQuest : public QDialog {
     QLineEdit* m_link = nullptr;
     QPlainTextEdit* m_quest = nullptr;
     QPlainTextEdit* m_text = nullptr;
+    QComboBox* m_format = nullptr;
+    QLabel* m_formatShown = nullptr;
+    QLineEdit* m_place = nullptr;
+    QTimer* m_recognise = nullptr;
     RecordSearch* m_search = nullptr;
     int m_loading = 0; // the boxes being filled from the row
     int m_typing = 0;  // the row being changed from the boxes
