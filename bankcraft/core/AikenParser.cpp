@@ -25,11 +25,7 @@ const QRegularExpression& answerLine() {
 
 class Aiken {
   public:
-    Aiken(int razd, int glava, int para) {
-        m_pending.razdCode = razd;
-        m_pending.glavaCode = glava;
-        m_pending.paraCode = para;
-    }
+    explicit Aiken(const ParsedQuestion& place) : m_pending(place) {}
 
     ParseResult parse(const QString& text) {
         ParseResult result;
@@ -59,7 +55,7 @@ class Aiken {
     enum class State { Between, Text, Options };
 
     bool fail(const QString& what) {
-        m_error = {what + kCrLf + QStringLiteral("Строка ") + QString::number(m_span.line), m_span};
+        m_error = lineError(what, m_span);
         return false;
     }
 
@@ -140,7 +136,7 @@ class Aiken {
 } // namespace
 
 ParseResult parseAiken(const QString& text, int razdCode, int glavaCode, int paraCode) {
-    return Aiken(razdCode, glavaCode, paraCode).parse(text);
+    return Aiken(placedQuestion(razdCode, glavaCode, paraCode)).parse(text);
 }
 
 } // namespace bankcraft

@@ -106,11 +106,7 @@ std::optional<std::size_t> findPlain(const GiftText& text, QChar c, std::size_t 
 
 class Gift {
   public:
-    Gift(int razd, int glava, int para) {
-        m_place.razdCode = razd;
-        m_place.glavaCode = glava;
-        m_place.paraCode = para;
-    }
+    explicit Gift(const ParsedQuestion& place) : m_place(place) {}
 
     ParseResult parse(const QString& text) {
         ParseResult result;
@@ -149,8 +145,8 @@ class Gift {
   private:
     bool fail(const QString& what, int line) {
         const TextSpan span =
-            line >= 1 && line <= int(m_spans.size()) ? m_spans[std::size_t(line - 1)] : TextSpan{};
-        m_error = {what + kCrLf + QStringLiteral("Строка ") + QString::number(line), span};
+            line >= 1 && line <= int(m_spans.size()) ? m_spans[std::size_t(line - 1)] : TextSpan{line, 0, 0};
+        m_error = lineError(what, span);
         return false;
     }
 
@@ -296,7 +292,7 @@ QString decodeHtmlEntities(const QString& text) {
 }
 
 ParseResult parseGift(const QString& text, int razdCode, int glavaCode, int paraCode) {
-    return Gift(razdCode, glavaCode, paraCode).parse(text);
+    return Gift(placedQuestion(razdCode, glavaCode, paraCode)).parse(text);
 }
 
 } // namespace bankcraft

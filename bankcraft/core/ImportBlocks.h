@@ -37,6 +37,20 @@ struct ParseError {
     TextSpan span;
 };
 
+// An error of the line `span`: the message, a line break and "Строка N".
+inline ParseError lineError(const QString& what, const TextSpan& span) {
+    return {what + QStringLiteral("\r\nСтрока ") + QString::number(span.line), span};
+}
+
+// A question with its place in the document and nothing else yet.
+inline ParsedQuestion placedQuestion(int razdCode, int glavaCode, int paraCode) {
+    ParsedQuestion q;
+    q.razdCode = razdCode;
+    q.glavaCode = glavaCode;
+    q.paraCode = paraCode;
+    return q;
+}
+
 // A parse gives either the questions of the whole text or the first error and no question at all.
 struct ParseResult {
     ParsedQuestions questions;

@@ -7,13 +7,12 @@
 
 #include "AppContext.h"
 #include "ConnectDB.h"
-#include "Cp1251.h"
 #include "DbError.h"
 #include "Statement.h"
 
 #include <QFile>
 #include <QMap>
-#include <QSaveFile>
+#include <functional>
 #include <optional>
 
 namespace bankcraft {
@@ -209,13 +208,31 @@ class MessagesSwap {
     MessageService* m_saved;
 };
 
-} // namespace
-
-int runImportCommand(AppContext& ctx, const QStringList& args, QTextStream& err) {
+// Runs a command on the bank with its messages on `err`: the body's exit code, or 1 after a refusal
+// (with the command's usage when the call itself was wrong) or a database failure. The bank is closed
+// at the end.
+int runBankCommand(AppContext& ctx, QTextStream& err, const QString& usage,
+                   const std::function<int(StreamMessages& out, db::Connection& bank)>& body) {
     StreamMessages out(err);
     MessagesSwap swap(ctx, out);
     db::Connection& bank = ctx.DB_BTZ();
+    int code = 1;
     try {
+        code = body(out, bank);
+    } catch (const CommandError& e) {
+        out.print(QString(), e.usage ? e.text + QStringLiteral("\r\n") + usage : e.text);
+    } catch (const db::Error& e) {
+        out.print(QStringLiteral("Ошибка"),
+                  QStringLiteral("Ошибка базы данных") + QStringLiteral("\r\n") + e.message());
+    }
+    bank.close();
+    return code;
+}
+
+} // namespace
+
+int runImportCommand(AppContext& ctx, const QStringList& args, QTextStream& err) {
+    return runBankCommand(ctx, err, kUsage, [&](StreamMessages& out, db::Connection& bank) {
         const QMap<QString, QString> options =
             readOptions(args, {kImport, kTema, kDoc, kFormat, kPlace, kBank}, {kImport, kTema, kDoc});
         const KeyArg tema = parseKeyArg(kTemaKind, options.value(kTema));
@@ -234,27 +251,12 @@ int runImportCommand(AppContext& ctx, const QStringList& args, QTextStream& err)
             err << QStringLiteral("Текст распознан как %1").arg(importFormatName(format)) << Qt::endl;
         const ImportOutcome outcome = importQuestionText(bank, target, text, format, place);
         out.print(outcome.caption, outcome.fullText());
-        bank.close();
         return outcome.ok() ? 0 : 1;
-    } catch (const CommandError& e) {
-        out.print(QString(), e.usage ? e.text + QStringLiteral("\r\n") + kUsage : e.text);
-    } catch (const db::Error& e) {
-        out.print(QStringLiteral("Ошибка"),
-                  QStringLiteral("Ошибка базы данных") + QStringLiteral("\r\n") + e.message());
-    }
-    bank.close();
-    return 1;
+    });
 }
 
-} // namespace bankcraft
-
-namespace bankcraft {
-
 int runExportTextCommand(AppContext& ctx, const QStringList& args, QTextStream& err) {
-    StreamMessages out(err);
-    MessagesSwap swap(ctx, out);
-    db::Connection& bank = ctx.DB_BTZ();
-    try {
+    return runBankCommand(ctx, err, kExportUsage, [&](StreamMessages& out, db::Connection& bank) {
         const QMap<QString, QString> options =
             readOptions(args, {kExportText, kTema, kDoc, kBank}, {kExportText, kTema});
         const KeyArg tema = parseKeyArg(kTemaKind, options.value(kTema));
@@ -276,27 +278,16 @@ int runExportTextCommand(AppContext& ctx, const QStringList& args, QTextStream& 
         }
         const TextExport text = exportQuestionText(tr, scope);
         tr.commit();
-        bank.close();
         if (!text.problems.isEmpty())
-            throw CommandError{
-                QStringLiteral("Эти вопросы нельзя записать в формате импорта, файл не записан:\r\n") +
-                text.problems.join(QStringLiteral("\r\n"))};
+            throw CommandError{problemsText(text.problems)};
         const QString file = options.value(kExportText);
-        QSaveFile f(file);
-        if (!f.open(QIODevice::WriteOnly) || f.write(cp1251::fromUnicode(text.text)) < 0 || !f.commit())
-            throw CommandError{QStringLiteral("Не удалось записать файл \"%1\"").arg(file) +
-                               QStringLiteral("\r\n") + f.errorString()};
+        QString error;
+        if (!writeTextFile(file, text.text, &error))
+            throw CommandError{error};
         out.print(QString(),
                   QStringLiteral("В файл %1 выгружено вопросов: %2").arg(file).arg(text.questions));
         return 0;
-    } catch (const CommandError& e) {
-        out.print(QString(), e.usage ? e.text + QStringLiteral("\r\n") + kExportUsage : e.text);
-    } catch (const db::Error& e) {
-        out.print(QStringLiteral("Ошибка"),
-                  QStringLiteral("Ошибка базы данных") + QStringLiteral("\r\n") + e.message());
-    }
-    bank.close();
-    return 1;
+    });
 }
 
 } // namespace bankcraft

@@ -1,9 +1,11 @@
 #include "bankcraft/core/QuestionTextExport.h"
 
+#include "Cp1251.h"
 #include "Statement.h"
 #include "Transaction.h"
 
 #include <QRegularExpression>
+#include <QSaveFile>
 
 namespace bankcraft {
 
@@ -97,6 +99,19 @@ TextExport exportQuestionText(db::Transaction& tr, const TextExportScope& scope)
                                 .arg(q.value(QStringLiteral("SYSQUESTCODE")).toLongLong());
     }
     return out;
+}
+
+QString problemsText(const QStringList& problems) {
+    return QStringLiteral("Эти вопросы нельзя записать в формате импорта, файл не записан:") + kCrLf +
+           problems.join(kCrLf);
+}
+
+bool writeTextFile(const QString& file, const QString& text, QString* error) {
+    QSaveFile f(file);
+    if (f.open(QIODevice::WriteOnly) && f.write(cp1251::fromUnicode(text)) >= 0 && f.commit())
+        return true;
+    *error = QStringLiteral("Не удалось записать файл \"%1\"").arg(file) + kCrLf + f.errorString();
+    return false;
 }
 
 } // namespace bankcraft

@@ -33,4 +33,10 @@ struct TextExport {
 // group whose numbers have gaps comes back without them).
 TextExport exportQuestionText(db::Transaction& tr, const TextExportScope& scope);
 
+// What is said when questions cannot be written: the refusal and the questions, a line each.
+QString problemsText(const QStringList& problems);
+
+// Writes the text to `file` in Windows-1251, whole or not at all; false with the reason in `error`.
+bool writeTextFile(const QString& file, const QString& text, QString* error);
+
 } // namespace bankcraft

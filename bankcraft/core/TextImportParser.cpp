@@ -89,7 +89,8 @@ bool TextImportParser::fail(const QString& message) {
 }
 
 bool TextImportParser::failAt(const QString& what) {
-    return fail(what + kCrLf + QStringLiteral("Строка ") + QString::number(m_span.line));
+    m_error = lineError(what, m_span);
+    return false;
 }
 
 void TextImportParser::collect(QStringView line) {

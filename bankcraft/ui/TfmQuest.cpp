@@ -34,7 +34,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QTableView>
 #include <QTextCursor>
@@ -716,18 +715,15 @@ void TfmQuest::writeText(TextExportScope::Kind kind) {
     if (!out)
         return;
     if (!out->problems.isEmpty()) {
-        messages.error(QStringLiteral("Ошибка"),
-                       QStringLiteral("Эти вопросы нельзя записать в формате импорта, файл не записан:\r\n") +
-                           out->problems.join(QStringLiteral("\r\n")));
+        messages.error(QStringLiteral("Ошибка"), problemsText(out->problems));
         return;
     }
     const QString file = messages.saveFile(this, m_dm.app().StartDir, kTextFilter, QStringLiteral("txt"));
     if (file.isEmpty())
         return;
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly) || f.write(cp1251::fromUnicode(out->text)) < 0 || !f.commit()) {
-        messages.error(QStringLiteral("Ошибка"), QStringLiteral("Не удалось записать файл\r\n") + file +
-                                                     QStringLiteral("\r\n") + f.errorString());
+    QString error;
+    if (!writeTextFile(file, out->text, &error)) {
+        messages.error(QStringLiteral("Ошибка"), error);
         return;
     }
     messages.information(QString(),
