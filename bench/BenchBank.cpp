@@ -1,12 +1,17 @@
 #include "BenchBank.h"
 
+#include "DbError.h"
 #include "ScriptRunner.h"
 
 #include "Settings.h"
 #include "Statement.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariant>
+#include <cstdio>
 
 namespace benchbank {
 
@@ -132,6 +137,27 @@ db::ConnectParams paramsFor(const QString& database) {
     p.user = s.dbUser;
     p.password = s.dbPassword;
     return p;
+}
+
+int runEverywhere(const QString& prefix, const Suite& suite) {
+    bool ok = true;
+    try {
+        QTemporaryDir dir;
+        ok = suite("embedded", QDir(dir.path()).filePath(prefix + "_bank.fdb"),
+                   QDir(dir.path()).filePath(prefix + "_prot.fdb"));
+        const QString host = qEnvironmentVariable("ZELV_TEST_SERVER");
+        if (!host.isEmpty()) {
+            const QString remote = host + u':' + qEnvironmentVariable("ZELV_TEST_SERVER_DIR") + u'/' + prefix;
+            const QString tag = QString::number(QCoreApplication::applicationPid());
+            ok = suite("server", remote + "_bank_" + tag + ".fdb", remote + "_prot_" + tag + ".fdb") && ok;
+        } else {
+            std::printf("server: not measured (ZELV_TEST_SERVER is not set)\n");
+        }
+    } catch (const db::Error& e) {
+        std::printf("database error: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return ok ? 0 : 1;
 }
 
 } // namespace benchbank

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace benchbank {
 
@@ -31,5 +32,13 @@ void createBank(db::Connection& conn, int questions);
 
 // Connection parameters of the programs' own account.
 db::ConnectParams paramsFor(const QString& database);
+
+// A run of a benchmark on a bank and a protocol database at the given paths, on the engine named by
+// `where`; false when a result was wrong.
+using Suite = std::function<bool(const char* where, const QString& bankFile, const QString& protFile)>;
+// Runs `suite` on the embedded engine in a temporary folder and, when ZELV_TEST_SERVER (and
+// ZELV_TEST_SERVER_DIR) name a server, against that server as well, with files named `prefix`_bank
+// and `prefix`_prot; the exit code of the benchmark: 1 when a run failed or the database did.
+int runEverywhere(const QString& prefix, const Suite& suite);
 
 } // namespace benchbank

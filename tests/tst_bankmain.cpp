@@ -120,6 +120,7 @@ class TstBankMain : public QObject {
         QTest::newRow("Билеты") << "nCards" << "TfmQCardSet=Комплекты билетов";
         QTest::newRow("Протоколы") << "bProt" << "TfmProtList=Протоколы";
         QTest::newRow("Уровень доступа") << "nSetDBLevel" << "TfmSetDBLevel=Уровень доступа к БД";
+        QTest::newRow("Статистика вопросов") << "nQuestStat" << "TfmQuestStat=Статистика вопросов";
         for (const char* waiting : {"nProg", "nQuestProg", "nProgQuest", "bProgCopy", "bDoc"})
             QTest::newRow(waiting) << waiting << "";
     }
@@ -168,6 +169,9 @@ class TstBankMain : public QObject {
                                                   << QStringList{"TfmPersList=Справочник сотрудников"};
         QTest::newRow("Протоколы need no bank") << "bProt" << "person.fdb" << ""
                                                  << QStringList{"TfmProtList=Протоколы"};
+        // The statistics read the protocols and then the bank for the texts.
+        QTest::newRow("Статистика вопросов, wrong bank") << "nQuestStat" << "person.fdb" << personAsBank
+                                                          << QStringList{};
     }
     void itemsCheckTheDatabaseTheyNeedFirst() {
         QFETCH(QString, item);

@@ -40,10 +40,10 @@ struct OptionStat {
 
 // What the statistics say of a question.
 enum class QuestFlag {
-    TooEasy = 1,   // "слишком лёгкий": facility at least 0.95
-    TooHard = 2,   // "слишком трудный": facility at most 0.20
-    CheckKey = 4,  // "проверьте ключ": negative point-biserial, or the best choose a wrong option
-    FewData = 8,   // "мало данных": asked fewer than 20 times
+    TooEasy = 1,  // "слишком лёгкий": facility at least 0.95
+    TooHard = 2,  // "слишком трудный": facility at most 0.20
+    CheckKey = 4, // "проверьте ключ": negative point-biserial, or the best choose a wrong option
+    FewData = 8,  // "мало данных": asked fewer than 20 times
 };
 
 // One question asked in the period.
@@ -85,7 +85,7 @@ struct BankQuestion {
 };
 
 struct QuestStats {
-    QList<QuestionStat> questions; // by SysQuestCode and SysQuestLevel
+    QList<QuestionStat> questions;  // by SysQuestCode and SysQuestLevel
     QList<BankQuestion> neverAsked; // by SysQuestCode and SysQuestLevel
     int protocols = 0;              // protocols with at least one question in the filter
 };
@@ -127,7 +127,7 @@ class QuestionTally {
                         const std::map<double, double>& bottom) const;
 
     std::vector<Acc> m_accs;
-    QHash<QuestKey, int> m_index;  // → m_accs
+    QHash<QuestKey, int> m_index;   // → m_accs
     std::map<double, int> m_scores; // protocols per total score
     int m_protocols = 0;
 
