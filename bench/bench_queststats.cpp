@@ -223,6 +223,7 @@ bool runOn(const char* where, const QString& bankFile, const QString& protFile, 
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each line as it comes, also into a file
     const int protocols = std::max(argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 10000, kProgNames);
     const int repeats = std::max(argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 3, 1);
     return runEverywhere(QStringLiteral("bench_qs"),
