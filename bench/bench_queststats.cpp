@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <limits>
 #include <random>
 
 using namespace benchbank;
@@ -130,13 +131,13 @@ void generateProtocols(db::Connection& conn, int protocols) {
 // The floor: the option rows of the pass, fetched and dropped.
 int fetchRows(db::Connection& prot) {
     db::Transaction tr(prot, db::TransactionParams::readOnlyCommitted());
-    db::Statement st(
-        tr, QStringLiteral("select pa.ProtCode, pa.SysQuestCode, pa.SysQuestLevel, pa.AnsCode, pa.Correct, "
-                           "pa.SelectAns from ProtAns pa join Protocol p on p.ProtCode = pa.ProtCode "
-                           "where p.CurDate >= :DateFrom and p.CurDate < :DateTo order by pa.ProtCode, "
-                           "pa.SysQuestCode, pa.SysQuestLevel, pa.AnsCode"));
-    st.bind(QStringLiteral("DateFrom"), QDateTime(kFirstDay, QTime(0, 0)));
-    st.bind(QStringLiteral("DateTo"), QDateTime(kFirstDay.addYears(2), QTime(0, 0)));
+    db::Statement st(tr,
+                     QStringLiteral("select pa.ProtCode, pa.SysQuestCode, pa.SysQuestLevel, pa.AnsCode, "
+                                    "pa.Correct, pa.SelectAns from ProtAns pa where pa.ProtCode >= :ProtFrom "
+                                    "and pa.ProtCode <= :ProtTo order by pa.ProtCode, pa.SysQuestCode, "
+                                    "pa.SysQuestLevel"));
+    st.bind(QStringLiteral("ProtFrom"), 1);
+    st.bind(QStringLiteral("ProtTo"), std::numeric_limits<int>::max());
     st.execute();
     int n = 0;
     while (st.next())

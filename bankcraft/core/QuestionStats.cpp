@@ -313,14 +313,18 @@ namespace QuestStatsDb {
 
 namespace {
 
+// The protocols of the filter first, then their option rows by a range of codes on the index of
+// PROTANS: joining every option row to its protocol costs the pass more than reading the rows of
+// the protocols it leaves out.
+const QString kProtocols =
+    QStringLiteral("select p.ProtCode from Protocol p where p.CurDate >= :DateFrom and p.CurDate < :DateTo");
+const QString kByProgramme = QStringLiteral(" and p.ProgName = :ProgName");
+const QString kByTestName = QStringLiteral(" and p.TestName = :TestName");
 const QString kRows = QStringLiteral(
     "select pa.ProtCode, pa.SysQuestCode, pa.SysQuestLevel, pa.AnsCode, pa.Correct, pa.SelectAns from "
     "ProtAns pa "
-    "join Protocol p on p.ProtCode = pa.ProtCode where p.CurDate >= :DateFrom and p.CurDate < :DateTo");
-const QString kByProgramme = QStringLiteral(" and p.ProgName = :ProgName");
-const QString kByTestName = QStringLiteral(" and p.TestName = :TestName");
-const QString kRowOrder =
-    QStringLiteral(" order by pa.ProtCode, pa.SysQuestCode, pa.SysQuestLevel, pa.AnsCode");
+    "where pa.ProtCode >= :ProtFrom and pa.ProtCode <= :ProtTo order by pa.ProtCode, pa.SysQuestCode, "
+    "pa.SysQuestLevel");
 
 const QString kBankQuestions = QStringLiteral(
     "select q.SysQuestCode, q.SysQuestLevel, q.QuestText, t.TemaName, d.DocName from Quest q left join Tema "
@@ -377,21 +381,38 @@ QStringList testNames(db::Transaction& prot) {
 QuestStats compute(db::Transaction& prot, db::Transaction& bank, const QuestStatsFilter& filter) {
     const bool byProgramme = !filter.progName.isEmpty();
     const bool byTestName = !filter.testName.isEmpty();
-    QuestionTally tally;
+    std::vector<int> codes;
     {
-        db::Statement rows(prot, kRows + (byProgramme ? kByProgramme : QString()) +
-                                     (byTestName ? kByTestName : QString()) + kRowOrder);
-        rows.bind(QStringLiteral("DateFrom"), QDateTime(filter.from, QTime(0, 0)));
-        rows.bind(QStringLiteral("DateTo"), QDateTime(filter.to.addDays(1), QTime(0, 0)));
+        db::Statement st(prot, kProtocols + (byProgramme ? kByProgramme : QString()) +
+                                   (byTestName ? kByTestName : QString()) +
+                                   QStringLiteral(" order by p.ProtCode"));
+        st.bind(QStringLiteral("DateFrom"), QDateTime(filter.from, QTime(0, 0)));
+        st.bind(QStringLiteral("DateTo"), QDateTime(filter.to.addDays(1), QTime(0, 0)));
         if (byProgramme)
-            rows.bind(QStringLiteral("ProgName"), filter.progName);
+            st.bind(QStringLiteral("ProgName"), filter.progName);
         if (byTestName)
-            rows.bind(QStringLiteral("TestName"), filter.testName);
+            st.bind(QStringLiteral("TestName"), filter.testName);
+        st.execute();
+        while (st.next())
+            codes.push_back(st.row().at(0).toInt());
+    }
+    QuestionTally tally;
+    if (!codes.empty()) {
+        db::Statement rows(prot, kRows);
+        rows.bind(QStringLiteral("ProtFrom"), codes.front());
+        rows.bind(QStringLiteral("ProtTo"), codes.back());
         rows.execute();
+        // Both come by protocol code: the rows of a protocol outside the filter are stepped over.
+        auto wanted = codes.cbegin();
         while (rows.next()) {
             const db::Row& r = rows.row();
-            tally.option(r.at(0).toInt(), {r.at(1).toInt(), r.at(2).toInt()}, r.at(3).toInt(),
-                         r.at(4).toInt() == 1, r.at(5).toInt() == 1);
+            const int protCode = r.at(0).toInt();
+            while (wanted != codes.cend() && *wanted < protCode)
+                ++wanted;
+            if (wanted == codes.cend() || *wanted != protCode)
+                continue;
+            tally.option(protCode, {r.at(1).toInt(), r.at(2).toInt()}, r.at(3).toInt(), r.at(4).toInt() == 1,
+                         r.at(5).toInt() == 1);
         }
     }
     QuestStats out;

@@ -97,9 +97,9 @@ inline constexpr double Hard = 0.20;
 inline constexpr int FewAsked = 20;
 } // namespace statlimits
 
-// The tally of one pass over the option rows of the protocols, fed in the order of protocol, question
-// and option (every row of a protocol before the next protocol begins). A protocol's questions are
-// held until the protocol ends; then each question's counts and sums take them in, and a small
+// The tally of one pass over the option rows of the protocols, fed in the order of protocol and question
+// (every row of a protocol before the next protocol begins, those of a question together). A protocol's
+// questions are held until the protocol ends; then each question's counts and sums take them in, and a small
 // histogram per question by the protocol's total score (fully correct answers / questions) keeps
 // what the best and the worst 27% need. Memory grows with the questions and the distinct scores,
 // never with the protocols.
@@ -149,8 +149,8 @@ namespace QuestStatsDb {
 QStringList programmes(db::Transaction& prot);
 QStringList testNames(db::Transaction& prot);
 
-// One pass over the option rows of the protocols in `filter`, ordered by protocol, question and
-// option; then the texts: from the bank for the questions it still holds (topic, document, text),
+// The protocols in `filter`, then one pass over their option rows, ordered by protocol and
+// question; then the texts: from the bank for the questions it still holds (topic, document, text),
 // from the latest protocol that asked it for a question the bank no longer has. The never-asked list
 // holds the bank's questions of the programme named in the filter (its PROGRAMM row by that name),
 // or of the whole bank when none is named, that were not asked. A question recorded without option
