@@ -147,20 +147,26 @@ QString serverDatabase(const QString& stem) {
            QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".fdb");
 }
 
-int runEmbeddedAndServer(const QString& stem, const std::function<bool(const char*, const QString&)>& run) {
+int runEverywhere(const QString& prefix, const Suite& suite) {
+    bool ok = true;
     try {
         QTemporaryDir dir;
-        bool ok = run("embedded", QDir(dir.path()).filePath(stem + QStringLiteral(".fdb")));
-        const QString onServer = serverDatabase(stem);
-        if (onServer.isEmpty())
+        ok = suite("embedded", QDir(dir.path()).filePath(prefix + "_bank.fdb"),
+                   QDir(dir.path()).filePath(prefix + "_prot.fdb"));
+        const QString bank = serverDatabase(prefix + QStringLiteral("_bank"));
+        if (bank.isEmpty())
             std::printf("server: not measured (ZELV_TEST_SERVER is not set)\n");
         else
-            ok = run("server", onServer) && ok;
-        return ok ? 0 : 1;
+            ok = suite("server", bank, serverDatabase(prefix + QStringLiteral("_prot"))) && ok;
     } catch (const db::Error& e) {
         std::printf("database error: %s\n", qPrintable(e.message()));
         return 1;
     }
+    return ok ? 0 : 1;
+}
+
+int runEmbeddedAndServer(const QString& stem, const std::function<bool(const char*, const QString&)>& run) {
+    return runEverywhere(stem, [&](const char* where, const QString& bank, const QString&) { return run(where, bank); });
 }
 
 } // namespace benchbank

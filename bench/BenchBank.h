@@ -37,9 +37,14 @@ db::ConnectParams paramsFor(const QString& database);
 // ("host:dir/stem_pid.fdb"); empty when no server is set.
 QString serverDatabase(const QString& stem);
 
-// Runs the benchmark on the embedded engine (`embedded` gets a file in a temporary folder) and, when a
-// server is set, on the server (`server` gets a database there; otherwise that is said). Returns the
-// program's exit code: 1 on a database error, else 0 when both met what they measure.
+// A run of a benchmark on a bank and a protocol database at the given paths, on the engine named by
+// `where`; false when a result was wrong.
+using Suite = std::function<bool(const char* where, const QString& bankFile, const QString& protFile)>;
+// Runs `suite` on the embedded engine in a temporary folder and, when ZELV_TEST_SERVER (and
+// ZELV_TEST_SERVER_DIR) name a server, against that server as well, with files named `prefix`_bank
+// and `prefix`_prot; the exit code of the benchmark: 1 when a run failed or the database did.
+int runEverywhere(const QString& prefix, const Suite& suite);
+// The same for a benchmark on one database.
 int runEmbeddedAndServer(const QString& stem,
                          const std::function<bool(const char* where, const QString& file)>& run);
 

@@ -304,24 +304,8 @@ bool runOn(const char* where, const QString& bankFile, const QString& protFile, 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int questions = std::max(argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000, kDocuments * 4);
-    bool ok = true;
-    try {
-        QTemporaryDir dir;
-        ok = runOn("embedded", QDir(dir.path()).filePath("bench_bank.fdb"),
-                   QDir(dir.path()).filePath("bench_prot.fdb"), questions);
-        const QString host = qEnvironmentVariable("ZELV_TEST_SERVER");
-        if (!host.isEmpty()) {
-            const QString remote = host + u':' + qEnvironmentVariable("ZELV_TEST_SERVER_DIR") + u'/';
-            const QString tag = QString::number(QCoreApplication::applicationPid());
-            ok = runOn("server", remote + "bench_bank_" + tag + ".fdb", remote + "bench_prot_" + tag + ".fdb",
-                       questions) &&
-                 ok;
-        } else {
-            std::printf("server: not measured (ZELV_TEST_SERVER is not set)\n");
-        }
-    } catch (const db::Error& e) {
-        std::printf("database error: %s\n", qPrintable(e.message()));
-        return 1;
-    }
-    return ok ? 0 : 1;
+    return runEverywhere(QStringLiteral("bench"), [questions](const char* where, const QString& bank,
+                                                              const QString& prot) {
+        return runOn(where, bank, prot, questions);
+    });
 }

@@ -47,8 +47,8 @@ bool writeCsvFile(MessageService& messages, const QString& file, const QByteArra
 bool saveCsvAs(MessageService& messages, QWidget* parent, const QString& dir, const QString& baseName,
                const QByteArray& bytes) {
     const QString proposed = QDir(dir).filePath(baseName + QStringLiteral(".csv"));
-    const QString file =
-        messages.saveFile(parent, proposed, QStringLiteral("Файл CSV (Excel, Calc)|*.csv"), QStringLiteral("csv"));
+    const QString file = messages.saveFile(parent, proposed, QStringLiteral("Файл CSV (Excel, Calc)|*.csv"),
+                                           QStringLiteral("csv"));
     if (file.isEmpty() || !writeCsvFile(messages, file, bytes))
         return false;
     messages.information(QStringLiteral("Внимание!"),

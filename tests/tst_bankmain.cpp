@@ -127,6 +127,7 @@ class TstBankMain : public QObject {
         QTest::newRow("Программа -> задание") << "nProgQuest" << "TfmProgQuest=Редактирование программ";
         QTest::newRow("Копирование программ") << "bProgCopy" << "TfmProgCopy=Копирование программ";
         QTest::newRow("Перенос документов") << "bDoc" << "TfmDocMove=Перемещение документов";
+        QTest::newRow("Статистика вопросов") << "nQuestStat" << "TfmQuestStat=Статистика вопросов";
     }
     void everyItemOpensItsWindowOrWaitsDisabled() {
         QFETCH(QString, item);
@@ -175,6 +176,9 @@ class TstBankMain : public QObject {
                                                  << QStringList{"TfmProtList=Протоколы"};
         QTest::newRow("Сроки проверки знаний need no bank") << "nDueList" << "person.fdb" << ""
                                                             << QStringList{"TfmDueList=Сроки проверки знаний"};
+        // The statistics read the protocols and then the bank for the texts.
+        QTest::newRow("Статистика вопросов, wrong bank") << "nQuestStat" << "person.fdb" << personAsBank
+                                                          << QStringList{};
     }
     void itemsCheckTheDatabaseTheyNeedFirst() {
         QFETCH(QString, item);

@@ -200,7 +200,8 @@ class TstMainWindows : public QObject {
             << QStringList{file,
                            "Настройки: nDbBtz=БД тестовых заданий; N18=Уровень доступа к БД; nDbPers=БД "
                            "сотрудников; nDbProt=БД протоколов; nLibPath=Библиотека; nPictPath=Рисунки (hidden)",
-                           "Администрирование: N15=Обновление БД; N16=Экспорт БД; nSetDBLevel=Уровень доступа к БД",
+                           "Администрирование: N15=Обновление БД; N16=Экспорт БД; nSetDBLevel=Уровень доступа к БД; "
+                           "=; nQuestStat=Статистика вопросов",
                            help};
         QTest::newRow("studydesk")
             << ProgramKind::Studydesk << "ЗЕЛВ-Обучение"

@@ -117,7 +117,8 @@ QStringList column(QTableView* view, int col) {
 // The protocol of one test on `when`: the questions of bankfixture's bank (100, 101, 102) or others,
 // each of two options keyed "10", answered right or wrong.
 fixture::Protocol taken(const QDateTime& when, const QString& prog, const QString& testName,
-                        const QList<std::pair<int, bool>>& answers, const QString& topic = QStringLiteral("Допуск")) {
+                        const QList<std::pair<int, bool>>& answers,
+                        const QString& topic = QStringLiteral("Допуск")) {
     fixture::Protocol p;
     p.curDate = when;
     p.prog = prog;
@@ -160,11 +161,12 @@ class TstQuestStats : public QObject {
         m_prot = m_dbs.createProt(QStringLiteral("prot%1.fdb").arg(m_file));
         fixture::write(*m_prot, taken(QDateTime(QDate(2026, 3, 10), QTime(10, 0)), kSafety, kExam,
                                       {{100, true}, {101, false}, {555, true}}));
+        fixture::write(*m_prot, taken(QDateTime(QDate(2026, 3, 31), QTime(23, 30)), kSafety, kCheck,
+                                      {{100, false}, {101, true}}));
+        fixture::write(*m_prot, taken(QDateTime(QDate(2026, 4, 1), QTime(0, 0)), kElectro, kExam,
+                                      {{101, true}, {100, true}}));
         fixture::write(*m_prot,
-                       taken(QDateTime(QDate(2026, 3, 31), QTime(23, 30)), kSafety, kCheck, {{100, false}, {101, true}}));
-        fixture::write(*m_prot,
-                       taken(QDateTime(QDate(2026, 4, 1), QTime(0, 0)), kElectro, kExam, {{101, true}, {100, true}}));
-        fixture::write(*m_prot, taken(QDateTime(QDate(2026, 2, 28), QTime(23, 59)), kSafety, kExam, {{100, true}}));
+                       taken(QDateTime(QDate(2026, 2, 28), QTime(23, 59)), kSafety, kExam, {{100, true}}));
         fixture::Protocol card = taken(QDateTime(QDate(2026, 3, 15), QTime(9, 0)),
                                        QStringLiteral("Комплект 1. Билет 1"), kExam, {{102, true}});
         card.card = true;
@@ -222,7 +224,8 @@ class TstQuestStats : public QObject {
         // mean x = 3/5, mean y = (14/3)/10 = 7/15, mean xy = (11/3)/10 = 11/30,
         // cov = 11/30 − 3/5·7/15 = 13/150; var x = 3/5·2/5 = 6/25; mean y² = (32/9)/10 = 16/45,
         // var y = 16/45 − 49/225 = 31/225; r = (13/150)/√(6/25 · 31/225) = 0.476603...
-        QVERIFY2(near(q1.pointBiserial, 0.4766031238193982), qPrintable(QString::number(q1.pointBiserial.value_or(-9))));
+        QVERIFY2(near(q1.pointBiserial, 0.4766031238193982),
+                 qPrintable(QString::number(q1.pointBiserial.value_or(-9))));
         // The best: P1, P2 right (weight 1), P3, P4 right (0.35 each): (2 + 0.7)/2.7 = 1.
         // The worst: P9, P10 wrong (1 each), P7 right and P8 wrong (0.35 each): 0.35/2.7 = 7/54.
         QVERIFY(near(q1.pTop, 1.0));
@@ -252,7 +255,9 @@ class TstQuestStats : public QObject {
         // more often (always) than key 2 (never).
         const Answer other{5, "10", "10"}, otherWrong{5, "10", "01"};
         QTest::newRow("the best choose a wrong option beside a key")
-            << Protocols{{other, {6, "110", "101"}}, {other, {6, "110", "101"}}, {otherWrong, {6, "110", "000"}},
+            << Protocols{{other, {6, "110", "101"}},
+                         {other, {6, "110", "101"}},
+                         {otherWrong, {6, "110", "000"}},
                          {otherWrong, {6, "110", "010"}}}
             << 6 << (int(QuestFlag::CheckKey) | int(QuestFlag::TooHard) | few) << QVariant();
         // Everybody right: no variance, so no r (and no division by zero), and the best and the worst
@@ -280,7 +285,8 @@ class TstQuestStats : public QObject {
         QCOMPARE(s.key.code, question);
         QCOMPARE(s.flags, flags);
         if (r.isValid())
-            QVERIFY2(near(s.pointBiserial, r.toDouble()), qPrintable(QString::number(s.pointBiserial.value_or(-9))));
+            QVERIFY2(near(s.pointBiserial, r.toDouble()),
+                     qPrintable(QString::number(s.pointBiserial.value_or(-9))));
         else
             QVERIFY(!s.pointBiserial);
         if (s.discrimination())
@@ -302,7 +308,8 @@ class TstQuestStats : public QObject {
         QVERIFY(near(s.options[1].bottom, 2.0 / 27));
         QVERIFY(near(s.options[2].bottom, 25.0 / 27));
         QVERIFY(near(s.options[0].bottom, 0.0));
-        QCOMPARE(optionCell(s.options[1], QStringLiteral("Второй"), OptionColumn::Key), QStringLiteral("верный"));
+        QCOMPARE(optionCell(s.options[1], QStringLiteral("Второй"), OptionColumn::Key),
+                 QStringLiteral("верный"));
         QCOMPARE(optionCell(s.options[2], {}, OptionColumn::Bottom), QStringLiteral("0,93"));
     }
 
@@ -323,15 +330,16 @@ class TstQuestStats : public QObject {
                                << QStringList{"100:2", "101:2", "102:1", "555:1"} << QStringList{};
         QTest::newRow("one day") << mar31 << mar31 << QString() << QString() << QStringList{"100:1", "101:1"}
                                  << QStringList{"102"};
-        QTest::newRow("a testing type") << mar1 << mar31 << QString() << kCheck << QStringList{"100:1", "101:1"}
-                                        << QStringList{"102"};
+        QTest::newRow("a testing type")
+            << mar1 << mar31 << QString() << kCheck << QStringList{"100:1", "101:1"} << QStringList{"102"};
         // The programme's questions never asked are those of its PROGRAMM row (100 and 101).
         QTest::newRow("a programme") << QDate(2026, 2, 1) << QDate(2026, 2, 28) << kSafety << QString()
                                      << QStringList{"100:1"} << QStringList{"101"};
-        QTest::newRow("another programme") << QDate(2026, 1, 1) << QDate(2026, 12, 31) << kElectro << QString()
-                                           << QStringList{"100:1", "101:1"} << QStringList{};
-        QTest::newRow("nothing in the period") << QDate(2025, 1, 1) << QDate(2025, 12, 31) << QString() << QString()
-                                               << QStringList{} << QStringList{"100", "101", "102"};
+        QTest::newRow("another programme") << QDate(2026, 1, 1) << QDate(2026, 12, 31) << kElectro
+                                           << QString() << QStringList{"100:1", "101:1"} << QStringList{};
+        QTest::newRow("nothing in the period")
+            << QDate(2025, 1, 1) << QDate(2025, 12, 31) << QString() << QString() << QStringList{}
+            << QStringList{"100", "101", "102"};
     }
     void filtersChooseTheProtocols() {
         QFETCH(QDate, from);
@@ -355,15 +363,16 @@ class TstQuestStats : public QObject {
         fillDatabases();
         // Question 555, deleted from the bank, was asked in A and again later under a renamed topic:
         // the latest protocol gives its texts.
-        fixture::write(*m_prot, taken(QDateTime(QDate(2026, 3, 20), QTime(8, 0)), kSafety, kExam, {{555, false}},
-                                      QStringLiteral("Допуск к работам")));
+        fixture::write(*m_prot, taken(QDateTime(QDate(2026, 3, 20), QTime(8, 0)), kSafety, kExam,
+                                      {{555, false}}, QStringLiteral("Допуск к работам")));
         QStringList fromProtocol;
         for (const QuestionStat& s : compute({QDate(2026, 3, 1), QDate(2026, 3, 31), {}, {}}).questions)
             if (s.key.code == 555)
                 fromProtocol << QString::number(s.inBank) << s.topic << s.text << QString::number(s.asked)
                              << statCell(s, StatColumn::Document);
-        QCOMPARE(fromProtocol, (QStringList{"0", QStringLiteral("Допуск к работам"),
-                                            QStringLiteral("Текст 555 в протоколе"), "2", QStringLiteral("нет в базе")}));
+        QCOMPARE(fromProtocol,
+                 (QStringList{"0", QStringLiteral("Допуск к работам"),
+                              QStringLiteral("Текст 555 в протоколе"), "2", QStringLiteral("нет в базе")}));
 
         // Question 100 is not of "Электротехника" but was asked under it: its texts still come from
         // the bank, as do those of 101.
@@ -373,8 +382,9 @@ class TstQuestStats : public QObject {
                             .arg(s.key.code)
                             .arg(int(s.inBank))
                             .arg(s.topic, s.document, s.text);
-        QCOMPARE(fromBank, (QStringList{QStringLiteral("100|1|Общие требования|Инструкция А|Вопрос 100"),
-                                        QStringLiteral("101|1|Электробезопасность|Инструкция А|Вопрос 101")}));
+        QCOMPARE(fromBank,
+                 (QStringList{QStringLiteral("100|1|Общие требования|Инструкция А|Вопрос 100"),
+                              QStringLiteral("101|1|Электробезопасность|Инструкция А|Вопрос 101")}));
     }
 
     void choicesAreTheNamesTheProtocolsRecord() {
@@ -407,16 +417,19 @@ class TstQuestStats : public QObject {
         child<QComboBox>(w, "cbTestName")->setCurrentText(kExam);
         child<QPushButton>(w, "bCalc")->click();
         QCOMPARE(column(w->statGrid(), int(StatColumn::Code)), (QStringList{"100", "101", "102", "555"}));
-        QCOMPARE(column(w->statGrid(), int(StatColumn::Facility)), (QStringList{"1,00", "0,00", "1,00", "1,00"}));
+        QCOMPARE(column(w->statGrid(), int(StatColumn::Facility)),
+                 (QStringList{"1,00", "0,00", "1,00", "1,00"}));
 
         // A header click sorts by the figures: the hardest question first.
         w->statGrid()->sortByColumn(int(StatColumn::Facility), Qt::AscendingOrder);
         QCOMPARE(column(w->statGrid(), int(StatColumn::Code)).first(), QStringLiteral("101"));
         // Its options as its protocol showed them, the key marked.
         w->statGrid()->setCurrentIndex(w->statGrid()->model()->index(0, 0));
-        QCOMPARE(column(w->optionGrid(), int(OptionColumn::Text)),
-                 (QStringList{QStringLiteral("Вариант 1 вопроса 101"), QStringLiteral("Вариант 2 вопроса 101")}));
-        QCOMPARE(column(w->optionGrid(), int(OptionColumn::Key)), (QStringList{QStringLiteral("верный"), QString()}));
+        QCOMPARE(
+            column(w->optionGrid(), int(OptionColumn::Text)),
+            (QStringList{QStringLiteral("Вариант 1 вопроса 101"), QStringLiteral("Вариант 2 вопроса 101")}));
+        QCOMPARE(column(w->optionGrid(), int(OptionColumn::Key)),
+                 (QStringList{QStringLiteral("верный"), QString()}));
 
         // A double-click opens the editor on the question.
         doubleClickCell(w->statGrid(), w->statGrid()->model()->index(0, 0));
@@ -430,7 +443,8 @@ class TstQuestStats : public QObject {
         d->messages.clear();
         QTest::keyClick(w->statGrid(), Qt::Key_Return);
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(d->messages.last().text, QStringLiteral("Тестового задания с кодом 555 (уровень 0) нет в базе тестовых заданий"));
+        QCOMPARE(d->messages.last().text,
+                 QStringLiteral("Тестового задания с кодом 555 (уровень 0) нет в базе тестовых заданий"));
 
         // Under "Проверка" in March 102 was never asked; Enter on it opens it.
         child<QComboBox>(w, "cbTestName")->setCurrentText(kCheck);
@@ -477,8 +491,9 @@ class TstQuestStats : public QObject {
         QCOMPARE(lines.first(), QStringLiteral("Код;Уровень;Тема;Документ;Вопрос;N;p;Частично;r;D;Отметки"));
         // 101: wrong in A (2 of 3 right), right in B (1 of 2): x = 0 1 against the rest 1 0, r = −1.
         // The best 27% of three protocols are 0.81 of E, which did not ask it: no D.
-        QCOMPARE(lines.at(2), QStringLiteral("101;0;Электробезопасность;Инструкция А;Вопрос 101;2;0,50;0,00;-1,00;;"
-                                             "проверьте ключ, мало данных"));
+        QCOMPARE(lines.at(2),
+                 QStringLiteral("101;0;Электробезопасность;Инструкция А;Вопрос 101;2;0,50;0,00;-1,00;;"
+                                "проверьте ключ, мало данных"));
 
         child<QPushButton>(w, "bPrint")->click();
         QCOMPARE(printed.size(), 1);

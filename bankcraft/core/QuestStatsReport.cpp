@@ -24,6 +24,28 @@ QVariant sortable(const std::optional<double>& value) {
     return value ? *value : -std::numeric_limits<double>::max();
 }
 
+// The columns both lists begin with: code, level, topic, document and the text's beginning.
+static_assert(int(StatColumn::Text) == int(NeverColumn::Text) &&
+              int(StatColumn::Code) == int(NeverColumn::Code));
+QString questionCell(const QuestKey& key, const QString& topic, const QString& document, const QString& text,
+                     NeverColumn column) {
+    switch (column) {
+    case NeverColumn::Code:
+        return QString::number(key.code);
+    case NeverColumn::Level:
+        return QString::number(key.level);
+    case NeverColumn::Topic:
+        return topic;
+    case NeverColumn::Document:
+        return document;
+    case NeverColumn::Text:
+        return textStart(text);
+    case NeverColumn::Count:
+        break;
+    }
+    return {};
+}
+
 template <typename Row, typename Column, typename Cell>
 QList<QStringList> cells(const QList<Row>& rows, Cell cell) {
     QList<QStringList> out;
@@ -39,14 +61,15 @@ QList<QStringList> cells(const QList<Row>& rows, Cell cell) {
 } // namespace
 
 QStringList statCaptions() {
-    return {QStringLiteral("Код"), QStringLiteral("Уровень"),  QStringLiteral("Тема"),     QStringLiteral("Документ"),
-            QStringLiteral("Вопрос"), QStringLiteral("N"),     QStringLiteral("p"),        QStringLiteral("Частично"),
-            QStringLiteral("r"),   QStringLiteral("D"),        QStringLiteral("Отметки")};
+    return {QStringLiteral("Код"),      QStringLiteral("Уровень"),  QStringLiteral("Тема"),
+            QStringLiteral("Документ"), QStringLiteral("Вопрос"),   QStringLiteral("N"),
+            QStringLiteral("p"),        QStringLiteral("Частично"), QStringLiteral("r"),
+            QStringLiteral("D"),        QStringLiteral("Отметки")};
 }
 
 QStringList neverCaptions() {
-    return {QStringLiteral("Код"), QStringLiteral("Уровень"), QStringLiteral("Тема"), QStringLiteral("Документ"),
-            QStringLiteral("Вопрос")};
+    return {QStringLiteral("Код"), QStringLiteral("Уровень"), QStringLiteral("Тема"),
+            QStringLiteral("Документ"), QStringLiteral("Вопрос")};
 }
 
 QStringList optionCaptions() {
@@ -80,15 +103,12 @@ QString textStart(const QString& text) {
 QString statCell(const QuestionStat& s, StatColumn column) {
     switch (column) {
     case StatColumn::Code:
-        return QString::number(s.key.code);
     case StatColumn::Level:
-        return QString::number(s.key.level);
     case StatColumn::Topic:
-        return s.topic;
     case StatColumn::Document:
-        return s.inBank ? s.document : QStringLiteral("нет в базе");
     case StatColumn::Text:
-        return textStart(s.text);
+        return questionCell(s.key, s.topic, s.inBank ? s.document : QStringLiteral("нет в базе"), s.text,
+                            NeverColumn(column));
     case StatColumn::Asked:
         return QString::number(s.asked);
     case StatColumn::Facility:
@@ -137,21 +157,7 @@ QColor statRowColour(const QuestionStat& s) {
 }
 
 QString neverCell(const BankQuestion& q, NeverColumn column) {
-    switch (column) {
-    case NeverColumn::Code:
-        return QString::number(q.key.code);
-    case NeverColumn::Level:
-        return QString::number(q.key.level);
-    case NeverColumn::Topic:
-        return q.topic;
-    case NeverColumn::Document:
-        return q.document;
-    case NeverColumn::Text:
-        return textStart(q.text);
-    case NeverColumn::Count:
-        break;
-    }
-    return {};
+    return questionCell(q.key, q.topic, q.document, q.text, column);
 }
 
 QString optionCell(const OptionStat& o, const QString& text, OptionColumn column) {
@@ -175,7 +181,8 @@ QString optionCell(const OptionStat& o, const QString& text, OptionColumn column
 }
 
 QString statFilterText(const QuestStatsFilter& filter) {
-    QStringList parts{QStringLiteral("Период: ") + ru::date(filter.from) + QStringLiteral(" – ") + ru::date(filter.to)};
+    QStringList parts{QStringLiteral("Период: ") + ru::date(filter.from) + QStringLiteral(" – ") +
+                      ru::date(filter.to)};
     if (!filter.progName.isEmpty())
         parts << QStringLiteral("программа: ") + filter.progName;
     if (!filter.testName.isEmpty())
@@ -184,11 +191,13 @@ QString statFilterText(const QuestStatsFilter& filter) {
 }
 
 QByteArray statCsv(const QList<QuestionStat>& rows) {
-    return protocols::csvText(QList<QStringList>{statCaptions()} + cells<QuestionStat, StatColumn>(rows, statCell));
+    return protocols::csvText(QList<QStringList>{statCaptions()} +
+                              cells<QuestionStat, StatColumn>(rows, statCell));
 }
 
 QByteArray neverCsv(const QList<BankQuestion>& rows) {
-    return protocols::csvText(QList<QStringList>{neverCaptions()} + cells<BankQuestion, NeverColumn>(rows, neverCell));
+    return protocols::csvText(QList<QStringList>{neverCaptions()} +
+                              cells<BankQuestion, NeverColumn>(rows, neverCell));
 }
 
 std::unique_ptr<QTextDocument> buildStatReport(const QuestStats& stats, const QuestStatsFilter& filter) {
@@ -210,7 +219,8 @@ std::unique_ptr<QTextDocument> buildStatReport(const QuestStats& stats, const Qu
         return doc;
     reportParagraph(c, kNeverTitle + QStringLiteral(": ") + QString::number(stats.neverAsked.size()),
                     reportFont(14, true), Qt::AlignLeft);
-    reportTable(c, neverCaptions(), {6, 6, 18, 20, 50}, cells<BankQuestion, NeverColumn>(stats.neverAsked, neverCell));
+    reportTable(c, neverCaptions(), {6, 6, 18, 20, 50},
+                cells<BankQuestion, NeverColumn>(stats.neverAsked, neverCell));
     return doc;
 }
 

@@ -15,7 +15,18 @@ namespace bankcraft {
 // and texts everywhere.
 
 enum class StatColumn {
-    Code, Level, Topic, Document, Text, Asked, Facility, Partial, PointBiserial, Discrimination, Flags, Count
+    Code,
+    Level,
+    Topic,
+    Document,
+    Text,
+    Asked,
+    Facility,
+    Partial,
+    PointBiserial,
+    Discrimination,
+    Flags,
+    Count
 };
 enum class NeverColumn { Code, Level, Topic, Document, Text, Count };
 enum class OptionColumn { Code, Text, Key, Overall, Top, Bottom, Count };

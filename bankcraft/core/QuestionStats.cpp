@@ -135,7 +135,8 @@ void QuestionTally::endProtocol() {
     if (m_pending.empty())
         return;
     const int q = int(m_pending.size());
-    const int c = int(std::count_if(m_pending.cbegin(), m_pending.cend(), [](const Pending& p) { return p.full; }));
+    const int c =
+        int(std::count_if(m_pending.cbegin(), m_pending.cend(), [](const Pending& p) { return p.full; }));
     // Equal fractions give equal doubles (1/2 and 2/4 alike), so a score is a key of its own.
     const double score = double(c) / q;
     ++m_scores[score];
@@ -154,7 +155,8 @@ void QuestionTally::endProtocol() {
             acc.syy += y * y;
             acc.sxy += x * y;
         }
-        auto bin = std::find_if(acc.bins.begin(), acc.bins.end(), [score](const Bin& b) { return b.score == score; });
+        auto bin = std::find_if(acc.bins.begin(), acc.bins.end(),
+                                [score](const Bin& b) { return b.score == score; });
         if (bin == acc.bins.end()) {
             acc.bins.push_back({score, 0, 0, {}});
             bin = acc.bins.end() - 1;
@@ -256,7 +258,8 @@ QuestionStat QuestionTally::result(const Acc& acc, const std::map<double, double
     s.pBottom = share(worst.full, worst.asked);
 
     std::vector<OptionAcc> options = acc.options;
-    std::sort(options.begin(), options.end(), [](const OptionAcc& a, const OptionAcc& b) { return a.ansCode < b.ansCode; });
+    std::sort(options.begin(), options.end(),
+              [](const OptionAcc& a, const OptionAcc& b) { return a.ansCode < b.ansCode; });
     std::optional<double> leastKeyedTop, mostWrongTop;
     for (const OptionAcc& o : options) {
         OptionStat os;
@@ -310,22 +313,31 @@ namespace QuestStatsDb {
 
 namespace {
 
-const QString kRows = QStringLiteral(
-    "select pa.ProtCode, pa.SysQuestCode, pa.SysQuestLevel, pa.AnsCode, pa.Correct, pa.SelectAns from ProtAns pa "
-    "join Protocol p on p.ProtCode = pa.ProtCode where p.CurDate >= :DateFrom and p.CurDate < :DateTo");
+// The protocols of the filter first, then their option rows by a range of codes on the index of
+// PROTANS: joining every option row to its protocol costs the pass more than reading the rows of
+// the protocols it leaves out.
+const QString kProtocols =
+    QStringLiteral("select p.ProtCode from Protocol p where p.CurDate >= :DateFrom and p.CurDate < :DateTo");
 const QString kByProgramme = QStringLiteral(" and p.ProgName = :ProgName");
 const QString kByTestName = QStringLiteral(" and p.TestName = :TestName");
-const QString kRowOrder = QStringLiteral(" order by pa.ProtCode, pa.SysQuestCode, pa.SysQuestLevel, pa.AnsCode");
+const QString kRows = QStringLiteral(
+    "select pa.ProtCode, pa.SysQuestCode, pa.SysQuestLevel, pa.AnsCode, pa.Correct, pa.SelectAns from "
+    "ProtAns pa "
+    "where pa.ProtCode >= :ProtFrom and pa.ProtCode <= :ProtTo order by pa.ProtCode, pa.SysQuestCode, "
+    "pa.SysQuestLevel");
 
 const QString kBankQuestions = QStringLiteral(
-    "select q.SysQuestCode, q.SysQuestLevel, q.QuestText, t.TemaName, d.DocName from Quest q left join Tema t on "
+    "select q.SysQuestCode, q.SysQuestLevel, q.QuestText, t.TemaName, d.DocName from Quest q left join Tema "
+    "t on "
     "t.TemaCode = q.TemaCode and t.TemaLevel = q.TemaLevel left join Doc d on d.DocCode = q.DocCode and "
     "d.DocLevel = q.DocLevel");
 const QString kOfProgramme = QStringLiteral(
-    " where exists (select * from QuestProg qp join Programm pr on pr.ProgCode = qp.ProgCode and pr.ProgLevel = "
+    " where exists (select * from QuestProg qp join Programm pr on pr.ProgCode = qp.ProgCode and "
+    "pr.ProgLevel = "
     "qp.ProgLevel where pr.ProgName = :ProgName and qp.SysQuestCode = q.SysQuestCode and qp.SysQuestLevel = "
     "q.SysQuestLevel)");
-const QString kOneQuestion = QStringLiteral(" where q.SysQuestCode = :SysQuestCode and q.SysQuestLevel = :SysQuestLevel");
+const QString kOneQuestion =
+    QStringLiteral(" where q.SysQuestCode = :SysQuestCode and q.SysQuestLevel = :SysQuestLevel");
 
 const QString kProtocolQuestion = QStringLiteral(
     "select pq.QuestText, t.TemaName from ProtQuest pq left join Tema t on t.ProtCode = pq.ProtCode and "
@@ -358,7 +370,8 @@ void setTexts(QuestionStat& s, const BankQuestion& q) {
 } // namespace
 
 QStringList programmes(db::Transaction& prot) {
-    return sortedTexts(prot, QStringLiteral("select distinct ProgName from Protocol where coalesce(flQCardSet, 0) = 0"));
+    return sortedTexts(
+        prot, QStringLiteral("select distinct ProgName from Protocol where coalesce(flQCardSet, 0) = 0"));
 }
 
 QStringList testNames(db::Transaction& prot) {
@@ -368,20 +381,37 @@ QStringList testNames(db::Transaction& prot) {
 QuestStats compute(db::Transaction& prot, db::Transaction& bank, const QuestStatsFilter& filter) {
     const bool byProgramme = !filter.progName.isEmpty();
     const bool byTestName = !filter.testName.isEmpty();
-    QuestionTally tally;
+    std::vector<int> codes;
     {
-        db::Statement rows(prot, kRows + (byProgramme ? kByProgramme : QString()) +
-                                     (byTestName ? kByTestName : QString()) + kRowOrder);
-        rows.bind(QStringLiteral("DateFrom"), QDateTime(filter.from, QTime(0, 0)));
-        rows.bind(QStringLiteral("DateTo"), QDateTime(filter.to.addDays(1), QTime(0, 0)));
+        db::Statement st(prot, kProtocols + (byProgramme ? kByProgramme : QString()) +
+                                   (byTestName ? kByTestName : QString()) +
+                                   QStringLiteral(" order by p.ProtCode"));
+        st.bind(QStringLiteral("DateFrom"), QDateTime(filter.from, QTime(0, 0)));
+        st.bind(QStringLiteral("DateTo"), QDateTime(filter.to.addDays(1), QTime(0, 0)));
         if (byProgramme)
-            rows.bind(QStringLiteral("ProgName"), filter.progName);
+            st.bind(QStringLiteral("ProgName"), filter.progName);
         if (byTestName)
-            rows.bind(QStringLiteral("TestName"), filter.testName);
+            st.bind(QStringLiteral("TestName"), filter.testName);
+        st.execute();
+        while (st.next())
+            codes.push_back(st.row().at(0).toInt());
+    }
+    QuestionTally tally;
+    if (!codes.empty()) {
+        db::Statement rows(prot, kRows);
+        rows.bind(QStringLiteral("ProtFrom"), codes.front());
+        rows.bind(QStringLiteral("ProtTo"), codes.back());
         rows.execute();
+        // Both come by protocol code: the rows of a protocol outside the filter are stepped over.
+        auto wanted = codes.cbegin();
         while (rows.next()) {
             const db::Row& r = rows.row();
-            tally.option(r.at(0).toInt(), {r.at(1).toInt(), r.at(2).toInt()}, r.at(3).toInt(), r.at(4).toInt() == 1,
+            const int protCode = r.at(0).toInt();
+            while (wanted != codes.cend() && *wanted < protCode)
+                ++wanted;
+            if (wanted == codes.cend() || *wanted != protCode)
+                continue;
+            tally.option(protCode, {r.at(1).toInt(), r.at(2).toInt()}, r.at(3).toInt(), r.at(4).toInt() == 1,
                          r.at(5).toInt() == 1);
         }
     }
@@ -441,8 +471,9 @@ QuestStats compute(db::Transaction& prot, db::Transaction& bank, const QuestStat
 }
 
 std::map<int, QString> optionTexts(db::Transaction& prot, int protCode, const QuestKey& quest) {
-    db::Statement st(prot, QStringLiteral("select AnsCode, AnsText from ProtAns where ProtCode = :ProtCode and "
-                                          "SysQuestCode = :SysQuestCode and SysQuestLevel = :SysQuestLevel"));
+    db::Statement st(prot,
+                     QStringLiteral("select AnsCode, AnsText from ProtAns where ProtCode = :ProtCode and "
+                                    "SysQuestCode = :SysQuestCode and SysQuestLevel = :SysQuestLevel"));
     st.bindAll(quest.params());
     st.bind(QStringLiteral("ProtCode"), protCode);
     st.execute();

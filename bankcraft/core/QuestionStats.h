@@ -40,10 +40,10 @@ struct OptionStat {
 
 // What the statistics say of a question.
 enum class QuestFlag {
-    TooEasy = 1,   // "слишком лёгкий": facility at least 0.95
-    TooHard = 2,   // "слишком трудный": facility at most 0.20
-    CheckKey = 4,  // "проверьте ключ": negative point-biserial, or the best choose a wrong option
-    FewData = 8,   // "мало данных": asked fewer than 20 times
+    TooEasy = 1,  // "слишком лёгкий": facility at least 0.95
+    TooHard = 2,  // "слишком трудный": facility at most 0.20
+    CheckKey = 4, // "проверьте ключ": negative point-biserial, or the best choose a wrong option
+    FewData = 8,  // "мало данных": asked fewer than 20 times
 };
 
 // One question asked in the period.
@@ -85,7 +85,7 @@ struct BankQuestion {
 };
 
 struct QuestStats {
-    QList<QuestionStat> questions; // by SysQuestCode and SysQuestLevel
+    QList<QuestionStat> questions;  // by SysQuestCode and SysQuestLevel
     QList<BankQuestion> neverAsked; // by SysQuestCode and SysQuestLevel
     int protocols = 0;              // protocols with at least one question in the filter
 };
@@ -97,9 +97,9 @@ inline constexpr double Hard = 0.20;
 inline constexpr int FewAsked = 20;
 } // namespace statlimits
 
-// The tally of one pass over the option rows of the protocols, fed in the order of protocol, question
-// and option (every row of a protocol before the next protocol begins). A protocol's questions are
-// held until the protocol ends; then each question's counts and sums take them in, and a small
+// The tally of one pass over the option rows of the protocols, fed in the order of protocol and question
+// (every row of a protocol before the next protocol begins, those of a question together). A protocol's
+// questions are held until the protocol ends; then each question's counts and sums take them in, and a small
 // histogram per question by the protocol's total score (fully correct answers / questions) keeps
 // what the best and the worst 27% need. Memory grows with the questions and the distinct scores,
 // never with the protocols.
@@ -127,7 +127,7 @@ class QuestionTally {
                         const std::map<double, double>& bottom) const;
 
     std::vector<Acc> m_accs;
-    QHash<QuestKey, int> m_index;  // → m_accs
+    QHash<QuestKey, int> m_index;   // → m_accs
     std::map<double, int> m_scores; // protocols per total score
     int m_protocols = 0;
 
@@ -149,8 +149,8 @@ namespace QuestStatsDb {
 QStringList programmes(db::Transaction& prot);
 QStringList testNames(db::Transaction& prot);
 
-// One pass over the option rows of the protocols in `filter`, ordered by protocol, question and
-// option; then the texts: from the bank for the questions it still holds (topic, document, text),
+// The protocols in `filter`, then one pass over their option rows, ordered by protocol and
+// question; then the texts: from the bank for the questions it still holds (topic, document, text),
 // from the latest protocol that asked it for a question the bank no longer has. The never-asked list
 // holds the bank's questions of the programme named in the filter (its PROGRAMM row by that name),
 // or of the whole bank when none is named, that were not asked. A question recorded without option

@@ -54,7 +54,9 @@ class CellTableModel : public QAbstractTableModel {
     }
     void setHints(QStringList hints) { m_hints = std::move(hints); }
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
     int columnCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : int(m_captions.size());
     }
@@ -71,7 +73,8 @@ class CellTableModel : public QAbstractTableModel {
         case Qt::BackgroundRole:
             return r.colour.isValid() ? QVariant(r.colour) : QVariant();
         case Qt::TextAlignmentRole:
-            return int((m_right.contains(index.column()) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+            return int((m_right.contains(index.column()) ? Qt::AlignRight : Qt::AlignLeft) |
+                       Qt::AlignVCenter);
         case Qt::UserRole:
             return index.column() < r.sort.size() ? r.sort.at(index.column()) : r.cells.value(index.column());
         default:
@@ -154,6 +157,7 @@ QTableView* grid(const char* name, QAbstractItemModel* model, QWidget* parent, b
     view->setTabKeyNavigation(false);
     view->setWordWrap(false);
     view->verticalHeader()->hide();
+    view->horizontalHeader()->setStretchLastSection(true);
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     return view;
@@ -182,7 +186,8 @@ QList<int> columns(std::initializer_list<StatColumn> list) {
 
 } // namespace
 
-TfmQuestStat::TfmQuestStat(AppContext& ctx, Tdm& dm, QWidget* parent) : QDialog(parent), m_ctx(ctx), m_dm(dm) {
+TfmQuestStat::TfmQuestStat(AppContext& ctx, Tdm& dm, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_dm(dm) {
     setObjectName(QStringLiteral("TfmQuestStat"));
     setWindowTitle(QStringLiteral("Статистика вопросов"));
     setModal(true);
@@ -291,8 +296,8 @@ QWidget* TfmQuestStat::buildStatPage() {
 
     m_statModel = new CellTableModel(
         statCaptions(),
-        columns({StatColumn::Code, StatColumn::Level, StatColumn::Asked, StatColumn::Facility, StatColumn::Partial,
-                 StatColumn::PointBiserial, StatColumn::Discrimination}),
+        columns({StatColumn::Code, StatColumn::Level, StatColumn::Asked, StatColumn::Facility,
+                 StatColumn::Partial, StatColumn::PointBiserial, StatColumn::Discrimination}),
         this);
     QStringList hints;
     for (int c = 0; c < int(StatColumn::Count); ++c)
@@ -312,8 +317,8 @@ QWidget* TfmQuestStat::buildStatPage() {
     m_edText->setReadOnly(true);
     m_edText->setMaximumHeight(m_edText->fontMetrics().height() * 4 + 12);
     m_ansModel = new CellTableModel(optionCaptions(),
-                                    {int(OptionColumn::Code), int(OptionColumn::Overall), int(OptionColumn::Top),
-                                     int(OptionColumn::Bottom)},
+                                    {int(OptionColumn::Code), int(OptionColumn::Overall),
+                                     int(OptionColumn::Top), int(OptionColumn::Bottom)},
                                     this);
     m_sgAns = grid("sgAns", m_ansModel, lower, false);
     setWidths(m_sgAns, {50, 560, 70, 80, 90, 90});
@@ -331,12 +336,14 @@ QWidget* TfmQuestStat::buildStatPage() {
 }
 
 QWidget* TfmQuestStat::buildNeverPage() {
-    m_neverModel = new CellTableModel(neverCaptions(), {int(NeverColumn::Code), int(NeverColumn::Level)}, this);
+    m_neverModel =
+        new CellTableModel(neverCaptions(), {int(NeverColumn::Code), int(NeverColumn::Level)}, this);
     m_sgNever = grid("sgNever", m_neverModel, this, true);
     setWidths(m_sgNever, {60, 60, 200, 250, 600});
     m_sgNever->installEventFilter(this);
     connect(m_sgNever, &QAbstractItemView::doubleClicked, this, &TfmQuestStat::openQuestion);
-    connect(m_sgNever->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TfmQuestStat::updateButtons);
+    connect(m_sgNever->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TfmQuestStat::updateButtons);
     return m_sgNever;
 }
 
@@ -396,7 +403,8 @@ void TfmQuestStat::fillLists() {
         rows << r;
     }
     m_neverModel->setRows(rows);
-    m_tabs->setTabText(1, QStringLiteral("Не задававшиеся (") + QString::number(m_stats.neverAsked.size()) + u')');
+    m_tabs->setTabText(1, QStringLiteral("Не задававшиеся (") + QString::number(m_stats.neverAsked.size()) +
+                              u')');
     m_lbTotal->setText(QStringLiteral("Протоколов: ") + QString::number(m_stats.protocols) +
                        QStringLiteral("; вопросов: ") + QString::number(m_stats.questions.size()));
     for (QTableView* view : {m_sgStat, m_sgNever})
@@ -479,10 +487,10 @@ void TfmQuestStat::openQuestion() {
     if (!s)
         return;
     if (!s->inBank) {
-        m_ctx.messages().information(kAttention, QStringLiteral("Тестового задания с кодом ") +
-                                                     QString::number(s->key.code) + QStringLiteral(" (уровень ") +
-                                                     QString::number(s->key.level) +
-                                                     QStringLiteral(") нет в базе тестовых заданий"));
+        m_ctx.messages().information(
+            kAttention, QStringLiteral("Тестового задания с кодом ") + QString::number(s->key.code) +
+                            QStringLiteral(" (уровень ") + QString::number(s->key.level) +
+                            QStringLiteral(") нет в базе тестовых заданий"));
         return;
     }
     openInEditor(s->key);
@@ -502,10 +510,10 @@ void TfmQuestStat::openInEditor(const QuestKey& key) {
         if (found)
             return editor;
         delete editor;
-        m_ctx.messages().information(kAttention, QStringLiteral("Тестовое задание с кодом ") +
-                                                     QString::number(key.code) + QStringLiteral(" (уровень ") +
-                                                     QString::number(key.level) +
-                                                     QStringLiteral(") не найдено в базе тестовых заданий"));
+        m_ctx.messages().information(kAttention,
+                                     QStringLiteral("Тестовое задание с кодом ") + QString::number(key.code) +
+                                         QStringLiteral(" (уровень ") + QString::number(key.level) +
+                                         QStringLiteral(") не найдено в базе тестовых заданий"));
         return nullptr;
     });
 }
@@ -527,7 +535,8 @@ void TfmQuestStat::print() {
 void TfmQuestStat::exportCsv() {
     if (!m_bCsv->isEnabled())
         return;
-    const QString name = neverShown() ? QStringLiteral("Не задававшиеся вопросы") : QStringLiteral("Статистика вопросов");
+    const QString name =
+        neverShown() ? QStringLiteral("Не задававшиеся вопросы") : QStringLiteral("Статистика вопросов");
     protocols::saveCsvAs(m_ctx.messages(), this, m_ctx.StartDir, name,
                          neverShown() ? neverCsv(m_stats.neverAsked) : statCsv(m_stats.questions));
 }
