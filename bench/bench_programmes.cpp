@@ -126,9 +126,15 @@ void measureUndone(Timed& figure, int repetition, const std::function<void()>& a
                    const std::function<void()>& floor, const std::function<void()>& reset) {
     const auto runActual = [&] { timeInto(figure.wall.actual, figure.cpu.actual, actual); };
     const auto runFloor = [&] { timeInto(figure.wall.floor, figure.cpu.floor, floor); };
-    (repetition % 2 ? runFloor : runActual)();
-    reset();
-    (repetition % 2 ? runActual : runFloor)();
+    if (repetition % 2) {
+        runFloor();
+        reset();
+        runActual();
+    } else {
+        runActual();
+        reset();
+        runFloor();
+    }
     reset();
 }
 

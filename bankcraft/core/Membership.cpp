@@ -17,7 +17,18 @@ namespace {
 const QString kMemberColumns = QStringLiteral(
     "Select p.ProgCode, p.ProgLevel, q.SysQuestCode, q.SysQuestLevel, q.TemaCode, q.TemaLevel, "
     "q.DocCode, q.DocLevel from Quest q, Programm p where ");
-const QString kOneProgramme = QStringLiteral("p.ProgCode= :ProgCode AND p.ProgLevel= :ProgLevel");
+// For one programme the questions alone are read, the programme being known; it has to be in the
+// bank.
+const QString kOneProgrammeColumns = QStringLiteral(
+    "Select q.SysQuestCode, q.SysQuestLevel, q.TemaCode, q.TemaLevel, q.DocCode, q.DocLevel from Quest q "
+    "where "
+    "EXISTS (Select * from Programm p where p.ProgCode= :ProgCode AND p.ProgLevel= :ProgLevel)");
+const QString kInProgramme =
+    QStringLiteral(" AND EXISTS (Select * from QuestProg qp where qp.ProgCode= :ProgCode AND qp.ProgLevel= "
+                   ":ProgLevel AND qp.SysQuestCode= q.SysQuestCode AND qp.SysQuestLevel= q.SysQuestLevel)");
+const QString kNotInProgramme = QStringLiteral(
+    " AND NOT EXISTS (Select * from QuestProg qp where qp.ProgCode= :ProgCode AND qp.ProgLevel= "
+    ":ProgLevel AND qp.SysQuestCode= q.SysQuestCode AND qp.SysQuestLevel= q.SysQuestLevel)");
 const QString kCurLevelProgrammes = QStringLiteral("p.ProgLevel= :CurLevel");
 const QString kIsMember =
     QStringLiteral(" AND EXISTS (Select * from QuestProg qp where qp.ProgCode= p.ProgCode AND qp.ProgLevel= "
@@ -85,10 +96,15 @@ QList<Membership::Member> Membership::members(const QString& sql, const QList<QV
     for (const QVariantMap& params : paramSets) {
         st.bindAll(params);
         st.execute();
+        // A select for one programme names the questions only.
+        const ProgKey given{params.value(QStringLiteral("ProgCode")).toInt(),
+                            params.value(QStringLiteral("ProgLevel")).toInt()};
         while (st.next()) {
             const db::Row& r = st.row();
             out.append(Member{
-                {r.integer(QStringLiteral("PROGCODE")), r.integer(QStringLiteral("PROGLEVEL"))},
+                r.has(QStringLiteral("PROGCODE"))
+                    ? ProgKey{r.integer(QStringLiteral("PROGCODE")), r.integer(QStringLiteral("PROGLEVEL"))}
+                    : given,
                 {r.integer(QStringLiteral("SYSQUESTCODE")), r.integer(QStringLiteral("SYSQUESTLEVEL"))},
                 {r.integer(QStringLiteral("TEMACODE")), r.integer(QStringLiteral("TEMALEVEL"))},
                 {r.integer(QStringLiteral("DOCCODE")), r.integer(QStringLiteral("DOCLEVEL"))}});
@@ -155,13 +171,13 @@ int Membership::erase(const QString& sql, const std::function<QList<QVariantMap>
 }
 
 int Membership::add(const ProgKey& prog, const MemberScope& scope) {
-    return insert(kMemberColumns + kOneProgramme + scopeClause(scope.kind) + kIsNotMember,
+    return insert(kOneProgrammeColumns + scopeClause(scope.kind) + kNotInProgramme,
                   [&] { return paramSets(prog.params(), scope); });
 }
 
 int Membership::remove(const ProgKey& prog, const MemberScope& scope) {
     return erase(
-        kMemberColumns + kOneProgramme + scopeClause(scope.kind) + kIsMember,
+        kOneProgrammeColumns + scopeClause(scope.kind) + kInProgramme,
         [&] { return paramSets(prog.params(), scope); }, scope.kind != MemberScope::Kind::Question);
 }
 

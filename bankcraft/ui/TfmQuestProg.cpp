@@ -89,7 +89,7 @@ TfmQuestProg::TfmQuestProg(Tdm& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     for (DataGrid* g : {m_in, m_out})
         g->setStretchColumn(QStringLiteral("PROGNAME"));
     m_add = windowButton(QStringLiteral("bAdd"), QStringLiteral("<"), this);
-    m_add->setToolTip(QStringLiteral("Добавить вопрос в выбранную рограмму"));
+    m_add->setToolTip(QStringLiteral("Добавить вопрос в выбранную программу"));
     m_addAll = windowButton(QStringLiteral("bAddAll"), QStringLiteral("<<"), this);
     m_addAll->setToolTip(QStringLiteral("Добавить вопрос во все программы"));
     m_del = windowButton(QStringLiteral("bDel"), QStringLiteral(">"), this);
