@@ -46,11 +46,8 @@ QList<GridColumn> retitled(QList<GridColumn> columns, const QString& caption) {
 } // namespace
 
 TfmDocMove::TfmDocMove(Tdm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("TfmDocMove"));
-    setWindowTitle(QStringLiteral("Перемещение документов"));
-    setModal(true);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resize(900, 640);
+    setUpWindow(this, QStringLiteral("TfmDocMove"), QStringLiteral("Перемещение документов"), {900, 640},
+                false);
 
     db::Transaction& tr = dm.IBTransaction1();
     m_docRows =

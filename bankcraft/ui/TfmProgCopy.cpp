@@ -76,12 +76,7 @@ QVariantMap merged(QVariantMap a, const QVariantMap& b) {
 } // namespace
 
 TfmProgCopy::TfmProgCopy(Tdm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("TfmProgCopy"));
-    setWindowTitle(QStringLiteral("Копирование программ"));
-    setModal(true);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(1000, 720);
+    setUpWindow(this, QStringLiteral("TfmProgCopy"), QStringLiteral("Копирование программ"), {1000, 720});
 
     db::Transaction& tr = dm.IBTransaction1();
     MessageService* messages = &dm.messages();

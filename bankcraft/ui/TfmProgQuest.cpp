@@ -39,12 +39,7 @@ QList<GridColumn> codeLevelName(const char* code, const char* level, const char*
 
 TfmProgQuest::TfmProgQuest(Tdm& dm, QWidget* parent)
     : QDialog(parent), m_dm(dm), m_lists(new ProgQuestLists(dm, this)) {
-    setObjectName(QStringLiteral("TfmProgQuest"));
-    setWindowTitle(QStringLiteral("Редактирование программ"));
-    setModal(true);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(980, 760);
+    setUpWindow(this, QStringLiteral("TfmProgQuest"), QStringLiteral("Редактирование программ"), {980, 760});
 
     // The name and count columns are titled by the mode (showMode).
     m_progs = readOnlyGrid(m_lists->programmes(), columns::programmes(false, QString()),

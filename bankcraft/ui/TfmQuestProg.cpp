@@ -50,12 +50,7 @@ QString programmesSql(bool containing) {
 } // namespace
 
 TfmQuestProg::TfmQuestProg(Tdm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("TfmQuestProg"));
-    setWindowTitle(QStringLiteral("Редактирование программ"));
-    setModal(true);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(1100, 720);
+    setUpWindow(this, QStringLiteral("TfmQuestProg"), QStringLiteral("Редактирование программ"), {1100, 720});
 
     db::Transaction& tr = dm.IBTransaction1();
     MessageService* messages = &dm.messages();
