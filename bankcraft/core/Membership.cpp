@@ -17,17 +17,16 @@ namespace {
 const QString kMemberColumns = QStringLiteral(
     "Select p.ProgCode, p.ProgLevel, q.SysQuestCode, q.SysQuestLevel, q.TemaCode, q.TemaLevel, "
     "q.DocCode, q.DocLevel from Quest q, Programm p where ");
-// For one programme the questions alone are read, the programme being known; it has to be in the
-// bank.
-const QString kOneProgrammeColumns = QStringLiteral(
-    "Select q.SysQuestCode, q.SysQuestLevel, q.TemaCode, q.TemaLevel, q.DocCode, q.DocLevel from Quest q "
-    "where "
-    "EXISTS (Select * from Programm p where p.ProgCode= :ProgCode AND p.ProgLevel= :ProgLevel)");
-const QString kInProgramme =
-    QStringLiteral(" AND EXISTS (Select * from QuestProg qp where qp.ProgCode= :ProgCode AND qp.ProgLevel= "
-                   ":ProgLevel AND qp.SysQuestCode= q.SysQuestCode AND qp.SysQuestLevel= q.SysQuestLevel)");
+// For one programme the questions alone are read, the programme being known: those it has, or, to
+// add, those it has not (when it is in the bank at all).
+const QString kQuestColumns = QStringLiteral("Select q.SysQuestCode, q.SysQuestLevel, q.TemaCode, "
+                                             "q.TemaLevel, q.DocCode, q.DocLevel from Quest q where ");
+const QString kInProgramme = QStringLiteral(
+    "EXISTS (Select * from QuestProg qp where qp.ProgCode= :ProgCode AND qp.ProgLevel= :ProgLevel "
+    "AND qp.SysQuestCode= q.SysQuestCode AND qp.SysQuestLevel= q.SysQuestLevel)");
 const QString kNotInProgramme = QStringLiteral(
-    " AND NOT EXISTS (Select * from QuestProg qp where qp.ProgCode= :ProgCode AND qp.ProgLevel= "
+    "EXISTS (Select * from Programm p where p.ProgCode= :ProgCode AND p.ProgLevel= :ProgLevel) AND "
+    "NOT EXISTS (Select * from QuestProg qp where qp.ProgCode= :ProgCode AND qp.ProgLevel= "
     ":ProgLevel AND qp.SysQuestCode= q.SysQuestCode AND qp.SysQuestLevel= q.SysQuestLevel)");
 const QString kCurLevelProgrammes = QStringLiteral("p.ProgLevel= :CurLevel");
 const QString kIsMember =
@@ -171,13 +170,13 @@ int Membership::erase(const QString& sql, const std::function<QList<QVariantMap>
 }
 
 int Membership::add(const ProgKey& prog, const MemberScope& scope) {
-    return insert(kOneProgrammeColumns + scopeClause(scope.kind) + kNotInProgramme,
+    return insert(kQuestColumns + kNotInProgramme + scopeClause(scope.kind),
                   [&] { return paramSets(prog.params(), scope); });
 }
 
 int Membership::remove(const ProgKey& prog, const MemberScope& scope) {
     return erase(
-        kOneProgrammeColumns + scopeClause(scope.kind) + kInProgramme,
+        kQuestColumns + kInProgramme + scopeClause(scope.kind),
         [&] { return paramSets(prog.params(), scope); }, scope.kind != MemberScope::Kind::Question);
 }
 
