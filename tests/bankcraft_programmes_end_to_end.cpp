@@ -3,14 +3,13 @@
 // задание" with a whole topic and with two single questions of another topic, and testdesk composes a
 // test from it ("Формирование теста"), runs it and records its protocol, whose questions are all
 // questions of the new programme.
-#include "GridDriver.h"
 #include "AppContext.h"
 #include "DataGrid.h"
 #include "DemoWriter.h"
+#include "GridDriver.h"
 #include "RecordingMessages.h"
 #include "RowSet.h"
 #include "Statement.h"
-#include "tst_demo_programs.h"
 #include "bankcraft/core/ProgQuestLists.h"
 #include "bankcraft/core/Tdm.h"
 #include "bankcraft/ui/QuestionPanel.h"
@@ -25,6 +24,7 @@
 #include "testdesk/ui/TfmProgList.h"
 #include "testdesk/ui/TfmTestType.h"
 #include "testdesk/ui/TfmTesting.h"
+#include "tst_demo_programs.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -75,15 +75,17 @@ void BankcraftProgrammesEndToEnd::aProgrammeFilledInTheDesignerGivesATestAtTheSt
     {
         db::Transaction tr(bank);
         const db::Row whole =
-            db::query(tr, "select first 1 TemaCode, count(*) from Quest q where TemaLevel = 0 and exists (select * "
-                          "from TemaDoc td where td.TemaCode = q.TemaCode and td.TemaLevel = q.TemaLevel and "
-                          "td.DocCode = q.DocCode and td.DocLevel = q.DocLevel) group by TemaCode order by 2, 1")
+            db::query(
+                tr, "select first 1 TemaCode, count(*) from Quest q where TemaLevel = 0 and exists (select * "
+                    "from TemaDoc td where td.TemaCode = q.TemaCode and td.TemaLevel = q.TemaLevel and "
+                    "td.DocCode = q.DocCode and td.DocLevel = q.DocLevel) group by TemaCode order by 2, 1")
                 .first();
         wholeTopic = whole.at(0).toInt();
         topicQuestions = whole.at(1).toInt();
         const db::Row singles =
-            db::query(tr, "select first 1 TemaCode, DocCode from Quest where TemaLevel = 0 and DocLevel = 0 and "
-                          "TemaCode <> :T group by TemaCode, DocCode having count(*) >= 3 order by 1, 2",
+            db::query(tr,
+                      "select first 1 TemaCode, DocCode from Quest where TemaLevel = 0 and DocLevel = 0 and "
+                      "TemaCode <> :T group by TemaCode, DocCode having count(*) >= 3 order by 1, 2",
                       {{"T", wholeTopic}})
                 .first();
         singlesTopic = singles.at(0).toInt();
@@ -102,7 +104,8 @@ void BankcraftProgrammesEndToEnd::aProgrammeFilledInTheDesignerGivesATestAtTheSt
             if (auto* list = qobject_cast<bankcraft::TfmProg*>(&d)) {
                 list->show();
                 insertNamed(*list, list->grid(), kProgName);
-                prog = {{"PROGCODE", list->rows().value("PROGCODE")}, {"PROGLEVEL", list->rows().value("PROGLEVEL")}};
+                prog = {{"PROGCODE", list->rows().value("PROGCODE")},
+                        {"PROGLEVEL", list->rows().value("PROGLEVEL")}};
                 click(list, "bExit");
             } else if (auto* editor = qobject_cast<bankcraft::TfmProgQuest*>(&d)) {
                 editor->show();
@@ -138,7 +141,8 @@ void BankcraftProgrammesEndToEnd::aProgrammeFilledInTheDesignerGivesATestAtTheSt
         QVERIFY(designer.main.runItem(QStringLiteral("nProgQuest")));
         QCOMPARE(opened, (QStringList{"TfmProg", "TfmProgQuest"}));
         QCOMPARE(designer.messages.shown.size(), 1);
-        QVERIFY(designer.messages.last().text.startsWith(QStringLiteral("Добавить все вопросы по теме: \r\n")));
+        QVERIFY(
+            designer.messages.last().text.startsWith(QStringLiteral("Добавить все вопросы по теме: \r\n")));
         QVERIFY(designer.messages.unexpectedQuestions.isEmpty());
         designer.main.close();
     }
@@ -149,11 +153,12 @@ void BankcraftProgrammesEndToEnd::aProgrammeFilledInTheDesignerGivesATestAtTheSt
     {
         db::Transaction tr(bank);
         QMap<int, int> perTopic;
-        for (const db::Row& r : db::query(tr,
-                                          "select q.SysQuestCode, q.SysQuestLevel, q.TemaCode from QuestProg qp "
-                                          "join Quest q on q.SysQuestCode = qp.SysQuestCode and q.SysQuestLevel = "
-                                          "qp.SysQuestLevel where qp.ProgCode = :P and qp.ProgLevel = :L",
-                                          {{"P", prog["PROGCODE"]}, {"L", prog["PROGLEVEL"]}})) {
+        for (const db::Row& r :
+             db::query(tr,
+                       "select q.SysQuestCode, q.SysQuestLevel, q.TemaCode from QuestProg qp "
+                       "join Quest q on q.SysQuestCode = qp.SysQuestCode and q.SysQuestLevel = "
+                       "qp.SysQuestLevel where qp.ProgCode = :P and qp.ProgLevel = :L",
+                       {{"P", prog["PROGCODE"]}, {"L", prog["PROGLEVEL"]}})) {
             members << r.text("SYSQUESTCODE") + u'/' + r.text("SYSQUESTLEVEL");
             ++perTopic[r.integer("TEMACODE")];
         }
@@ -229,12 +234,14 @@ void BankcraftProgrammesEndToEnd::aProgrammeFilledInTheDesignerGivesATestAtTheSt
     db::Connection protConn(station.ctx.DB_Prot().params());
     protConn.open();
     db::Transaction prot(protConn);
-    const db::Row p = db::query(prot, "select * from Protocol where ProtCode = :P", {{"P", protCode}}).first();
+    const db::Row p =
+        db::query(prot, "select * from Protocol where ProtCode = :P", {{"P", protCode}}).first();
     QCOMPARE(p.text("PROGNAME"), kProgName);
     QCOMPARE(p.integer("QUESTCNT"), 3);
     QStringList recorded;
-    for (const db::Row& r : db::query(prot, "select SysQuestCode, SysQuestLevel from ProtQuest where ProtCode = :P",
-                                      {{"P", protCode}}))
+    for (const db::Row& r :
+         db::query(prot, "select SysQuestCode, SysQuestLevel from ProtQuest where ProtCode = :P",
+                   {{"P", protCode}}))
         recorded << r.text("SYSQUESTCODE") + u'/' + r.text("SYSQUESTLEVEL");
     recorded.sort();
     asked.sort();

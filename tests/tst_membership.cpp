@@ -49,12 +49,18 @@ const char* kLines = "select TaskCode, TemaCode, DocCode from TASKLIST order by 
 // test 4 of programme 1/0 counting 1/0-10/0 as well.
 void addSecondMemberOfAPair(db::Connection& bank) {
     db::Transaction tr(bank);
-    db::exec(tr, "insert into QUEST (SysQuestCode, SysQuestLevel, TemaCode, TemaLevel, DocCode, DocLevel, RazdCode, "
-                 "GlavaCode, ParaCode, QuestCode, QuestText) values (103, 0, 1, 0, 10, 0, 1, 1, 1, 5, 'Вопрос 103')");
-    db::exec(tr, "insert into QUESTPROG (ProgCode, ProgLevel, SysQuestCode, SysQuestLevel) values (1, 0, 103, 0)");
-    db::exec(tr, "insert into TASK (TaskCode, TaskName, ProgCode, ProgLevel, TestCode) values (4, 'Тест 4', 1, 0, 1)");
-    db::exec(tr, "insert into TASKLIST (TaskCode, TemaCode, TemaLevel, DocCode, DocLevel, QuestCnt, Grp) values "
-                 "(4, 1, 0, 10, 0, 1, 0)");
+    db::exec(
+        tr,
+        "insert into QUEST (SysQuestCode, SysQuestLevel, TemaCode, TemaLevel, DocCode, DocLevel, RazdCode, "
+        "GlavaCode, ParaCode, QuestCode, QuestText) values (103, 0, 1, 0, 10, 0, 1, 1, 1, 5, 'Вопрос 103')");
+    db::exec(
+        tr, "insert into QUESTPROG (ProgCode, ProgLevel, SysQuestCode, SysQuestLevel) values (1, 0, 103, 0)");
+    db::exec(
+        tr,
+        "insert into TASK (TaskCode, TaskName, ProgCode, ProgLevel, TestCode) values (4, 'Тест 4', 1, 0, 1)");
+    db::exec(tr,
+             "insert into TASKLIST (TaskCode, TemaCode, TemaLevel, DocCode, DocLevel, QuestCnt, Grp) values "
+             "(4, 1, 0, 10, 0, 1, 0)");
     tr.commit();
 }
 
@@ -67,9 +73,10 @@ void addDocumentToMove(db::Connection& bank, bool targetHasDoc) {
     db::exec(tr, "insert into TEMA (TemaCode, TemaLevel, TemaName) values (5, 0, 'Тема Б')");
     db::exec(tr, "insert into DOC (DocCode, DocLevel, DocName) values (13, 0, 'Переносимый')");
     db::exec(tr, "insert into TEMADOC (TemaCode, TemaLevel, DocCode, DocLevel) values (4, 0, 13, 0)");
-    const char* quest = "insert into QUEST (SysQuestCode, SysQuestLevel, TemaCode, TemaLevel, DocCode, DocLevel, "
-                        "RazdCode, GlavaCode, ParaCode, QuestCode, QuestText) values (:Q, 0, :T, 0, 13, 0, :R, 1, 1, "
-                        ":N, 'Вопрос')";
+    const char* quest =
+        "insert into QUEST (SysQuestCode, SysQuestLevel, TemaCode, TemaLevel, DocCode, DocLevel, "
+        "RazdCode, GlavaCode, ParaCode, QuestCode, QuestText) values (:Q, 0, :T, 0, 13, 0, :R, 1, 1, "
+        ":N, 'Вопрос')";
     for (int n = 1; n <= 5; ++n)
         db::exec(tr, quest, {{"Q", 199 + n}, {"T", 4}, {"R", 1}, {"N", n}});
     db::exec(tr, quest, {{"Q", 209}, {"T", 4}, {"R", 2}, {"N", 1}});
@@ -78,9 +85,11 @@ void addDocumentToMove(db::Connection& bank, bool targetHasDoc) {
         for (int n = 1; n <= 3; ++n)
             db::exec(tr, quest, {{"Q", 209 + n}, {"T", 5}, {"R", 1}, {"N", n}});
     }
-    db::exec(tr, "insert into QUESTPROG (ProgCode, ProgLevel, SysQuestCode, SysQuestLevel) values (1, 0, 202, 0)");
-    db::exec(tr, "insert into TASKLIST (TaskCode, TemaCode, TemaLevel, DocCode, DocLevel, QuestCnt, Grp) values "
-                 "(1, 4, 0, 13, 0, 2, 0)");
+    db::exec(
+        tr, "insert into QUESTPROG (ProgCode, ProgLevel, SysQuestCode, SysQuestLevel) values (1, 0, 202, 0)");
+    db::exec(tr,
+             "insert into TASKLIST (TaskCode, TemaCode, TemaLevel, DocCode, DocLevel, QuestCnt, Grp) values "
+             "(1, 4, 0, 13, 0, 2, 0)");
     tr.commit();
 }
 
@@ -98,7 +107,8 @@ QStringList column(const RowSet& rows, const char* field) {
     return out;
 }
 QString header(DataGrid* grid, const char* field) {
-    return grid->model()->headerData(grid->model()->columnOf(QLatin1String(field)), Qt::Horizontal, Qt::DisplayRole)
+    return grid->model()
+        ->headerData(grid->model()->columnOf(QLatin1String(field)), Qt::Horizontal, Qt::DisplayRole)
         .toString();
 }
 bool enabled(QWidget* window, const char* name) {
@@ -120,18 +130,21 @@ void focusArea(QWidget* area) {
 void addWindowQuestions(db::Connection& bank) {
     addSecondMemberOfAPair(bank);
     db::Transaction tr(bank);
-    const char* quest = "insert into QUEST (SysQuestCode, SysQuestLevel, TemaCode, TemaLevel, DocCode, DocLevel, "
-                        "RazdCode, GlavaCode, ParaCode, QuestCode, QuestText) values (:Q, 0, :T, 0, :D, 0, 1, 1, 1, "
-                        ":Q, :X)";
+    const char* quest =
+        "insert into QUEST (SysQuestCode, SysQuestLevel, TemaCode, TemaLevel, DocCode, DocLevel, "
+        "RazdCode, GlavaCode, ParaCode, QuestCode, QuestText) values (:Q, 0, :T, 0, :D, 0, 1, 1, 1, "
+        ":Q, :X)";
     for (const auto& [q, t, doc] : {std::tuple{105, 2, 11}, {106, 1, 10}, {107, 1, 11}})
         db::exec(tr, quest, {{"Q", q}, {"T", t}, {"D", doc}, {"X", QStringLiteral("Вопрос %1").arg(q)}});
     tr.commit();
 }
 
 const char* kMovedQuestions =
-    "select SysQuestCode || ':' || TemaCode || '/' || TemaLevel || ' ' || RazdCode || '.' || GlavaCode || '.' || "
+    "select SysQuestCode || ':' || TemaCode || '/' || TemaLevel || ' ' || RazdCode || '.' || GlavaCode || "
+    "'.' || "
     "ParaCode || ' #' || QuestCode from QUEST where DocCode = 13 order by SysQuestCode";
-const char* kPairs = "select TemaCode || '/' || TemaLevel || '-' || DocCode || '/' || DocLevel from TEMADOC order by 1";
+const char* kPairs =
+    "select TemaCode || '/' || TemaLevel || '-' || DocCode || '/' || DocLevel from TEMADOC order by 1";
 
 } // namespace
 
@@ -157,11 +170,11 @@ class TstMembership : public QObject {
         const QStringList with102{"1/0:100", "1/0:101", "1/0:102", "2/1:101"};
         QTest::newRow("a document of a topic") << MemberScope::document({1, 0}, {11, 0}) << 1 << with102;
         QTest::newRow("a topic") << MemberScope::topic({1, 0}) << 1 << with102;
-        QTest::newRow("a topic whose questions are all in") << MemberScope::topic({2, 0}) << 0
-                                                            << QStringList{"1/0:100", "1/0:101", "2/1:101"};
+        QTest::newRow("a topic whose questions are all in")
+            << MemberScope::topic({2, 0}) << 0 << QStringList{"1/0:100", "1/0:101", "2/1:101"};
         QTest::newRow("a question") << MemberScope::question({102, 0}) << 1 << with102;
-        QTest::newRow("a question of the programme") << MemberScope::question({100, 0}) << 0
-                                                     << QStringList{"1/0:100", "1/0:101", "2/1:101"};
+        QTest::newRow("a question of the programme")
+            << MemberScope::question({100, 0}) << 0 << QStringList{"1/0:100", "1/0:101", "2/1:101"};
     }
     void addingTwiceAddsNothing() {
         QFETCH(MemberScope, scope);
@@ -231,7 +244,8 @@ class TstMembership : public QObject {
         QTest::addColumn<MemberScope>("scope");
         QTest::addColumn<QStringList>("members");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("document") << MemberScope::document({1, 0}, {10, 0}) << QStringList{"1/0:101", "2/1:101"}
+        QTest::newRow("document") << MemberScope::document({1, 0}, {10, 0})
+                                  << QStringList{"1/0:101", "2/1:101"}
                                   << QStringList{"2|1|11", "3|1|10", "3|2|10"};
         QTest::newRow("topic") << MemberScope::topic({2, 0}) << QStringList{"1/0:100", "1/0:103", "2/1:101"}
                                << QStringList{"1|1|10", "2|1|11", "3|1|10", "3|2|10", "4|1|10"};
@@ -268,7 +282,8 @@ class TstMembership : public QObject {
         QTest::addColumn<QString>("held");
         QTest::addColumn<bool>("adding");
         QTest::newRow("adding a topic, a member being added elsewhere")
-            << "insert into QUESTPROG (ProgCode, ProgLevel, SysQuestCode, SysQuestLevel) values (1, 0, 102, 0)"
+            << "insert into QUESTPROG (ProgCode, ProgLevel, SysQuestCode, SysQuestLevel) values (1, 0, 102, "
+               "0)"
             << true;
         QTest::newRow("removing a document, its test count being changed elsewhere")
             << "update TASKLIST set QuestCnt = 3 where TaskCode = 4" << false;
@@ -300,7 +315,8 @@ class TstMembership : public QObject {
                 m.remove({1, 0}, MemberScope::document({1, 0}, {10, 0}));
             QFAIL("the operation went through a row another designer holds");
         } catch (const db::Error& e) {
-            QVERIFY2(bankcraft::isConflict(e) || e.hasCode(db::codes::UniqueViolation), qPrintable(e.message()));
+            QVERIFY2(bankcraft::isConflict(e) || e.hasCode(db::codes::UniqueViolation),
+                     qPrintable(e.message()));
         }
         QVERIFY(!d.dm->IBTransaction2().isActive());
         QCOMPARE(dump(*m_bank, kMembers), members);
@@ -311,7 +327,8 @@ class TstMembership : public QObject {
     void copyingTwiceAddsNothing_data() {
         QTest::addColumn<CopyScope>("scope");
         QTest::addColumn<QStringList>("copied");
-        QTest::newRow("every topic") << CopyScope::allTopics() << QStringList{"3/0:100", "3/0:101", "3/0:102"};
+        QTest::newRow("every topic") << CopyScope::allTopics()
+                                     << QStringList{"3/0:100", "3/0:101", "3/0:102"};
         QTest::newRow("a topic") << CopyScope::topic({1, 0}) << QStringList{"3/0:100", "3/0:102"};
         QTest::newRow("a document") << CopyScope::document({1, 0}, {11, 0}) << QStringList{"3/0:102"};
     }
@@ -319,8 +336,11 @@ class TstMembership : public QObject {
         QFETCH(CopyScope, scope);
         QFETCH(QStringList, copied);
         db::Transaction& setup = m_bank->defaultTransaction();
-        db::exec(setup, "insert into PROGRAMM (ProgCode, ProgLevel, ProgNum, ProgName) values (3, 0, 3, 'Копия')");
-        db::exec(setup, "insert into QUESTPROG (ProgCode, ProgLevel, SysQuestCode, SysQuestLevel) values (1, 0, 102, 0)");
+        db::exec(setup,
+                 "insert into PROGRAMM (ProgCode, ProgLevel, ProgNum, ProgName) values (3, 0, 3, 'Копия')");
+        db::exec(
+            setup,
+            "insert into QUESTPROG (ProgCode, ProgLevel, SysQuestCode, SysQuestLevel) values (1, 0, 102, 0)");
         setup.commit();
         const QStringList tasks = dump(*m_bank, "select * from TASK order by 1");
         const QStringList lines = dump(*m_bank, kLines);
@@ -349,15 +369,13 @@ class TstMembership : public QObject {
         QTest::addColumn<QStringList>("questions");
         QTest::addColumn<int>("renumbered");
         QTest::newRow("into a topic that has the document")
-            << true
-            << QStringList{"200:5/0 1.1.1 #4", "201:5/0 1.1.1 #5", "202:5/0 1.1.1 #6", "203:5/0 1.1.1 #7",
-                           "204:5/0 1.1.1 #8", "209:5/0 2.1.1 #1", "210:5/0 1.1.1 #1", "211:5/0 1.1.1 #2",
-                           "212:5/0 1.1.1 #3"}
+            << true << QStringList{"200:5/0 1.1.1 #4", "201:5/0 1.1.1 #5", "202:5/0 1.1.1 #6",
+                                   "203:5/0 1.1.1 #7", "204:5/0 1.1.1 #8", "209:5/0 2.1.1 #1",
+                                   "210:5/0 1.1.1 #1", "211:5/0 1.1.1 #2", "212:5/0 1.1.1 #3"}
             << 5;
         QTest::newRow("into a topic without the document")
-            << false
-            << QStringList{"200:5/0 1.1.1 #1", "201:5/0 1.1.1 #2", "202:5/0 1.1.1 #3", "203:5/0 1.1.1 #4",
-                           "204:5/0 1.1.1 #5", "209:5/0 2.1.1 #1"}
+            << false << QStringList{"200:5/0 1.1.1 #1", "201:5/0 1.1.1 #2", "202:5/0 1.1.1 #3",
+                                    "203:5/0 1.1.1 #4", "204:5/0 1.1.1 #5", "209:5/0 2.1.1 #1"}
             << 0;
     }
     void aMovedDocumentIsRenumberedOnlyWhereItsPlaceIsTaken() {
@@ -420,8 +438,9 @@ class TstMembership : public QObject {
         addDocumentToMove(*m_bank, true);
         db::Transaction& setup = m_bank->defaultTransaction();
         db::exec(setup, "insert into TEMA (TemaCode, TemaLevel, TemaName) values (5, 1, 'Тема Б уровня 1')");
-        db::exec(setup, "insert into QUEST (SysQuestCode, SysQuestLevel, TemaCode, TemaLevel, DocCode, DocLevel, "
-                        "RazdCode, GlavaCode, ParaCode, QuestCode) values (213, 0, 5, 1, 13, 0, 2, 1, 1, 1)");
+        db::exec(setup,
+                 "insert into QUEST (SysQuestCode, SysQuestLevel, TemaCode, TemaLevel, DocCode, DocLevel, "
+                 "RazdCode, GlavaCode, ParaCode, QuestCode) values (213, 0, 5, 1, 13, 0, 2, 1, 1, 1)");
         setup.commit();
         Designer d(m_bank->params(), 0);
         QCOMPARE(bankcraft::moveDocument(*d.dm, {4, 0}, {13, 0}, {5, 0}).renumbered, 6);
@@ -448,12 +467,14 @@ class TstMembership : public QObject {
         QCOMPARE(column(w->questions(), "SYSQUESTCODE"), QStringList{"101"});
         QCOMPARE(keys(w->containing(), "PROGCODE", "PROGLEVEL"), QStringList{"1/0"});
         QCOMPARE(w->notContaining().count(), 0);
-        QCOMPARE(QList<bool>({enabled(w, "bAdd"), enabled(w, "bAddAll"), enabled(w, "bDel"), enabled(w, "bDelAll")}),
+        QCOMPARE(QList<bool>(
+                     {enabled(w, "bAdd"), enabled(w, "bAddAll"), enabled(w, "bDel"), enabled(w, "bDelAll")}),
                  QList<bool>({false, false, true, true}));
         click(w, "bDel");
         QCOMPARE(w->containing().count(), 0);
         QCOMPARE(keys(w->notContaining(), "PROGCODE", "PROGLEVEL"), QStringList{"1/0"});
-        QCOMPARE(QList<bool>({enabled(w, "bAdd"), enabled(w, "bAddAll"), enabled(w, "bDel"), enabled(w, "bDelAll")}),
+        QCOMPARE(QList<bool>(
+                     {enabled(w, "bAdd"), enabled(w, "bAddAll"), enabled(w, "bDel"), enabled(w, "bDelAll")}),
                  QList<bool>({true, true, false, false}));
         QCOMPARE(dump(*m_bank, kMembers), (QStringList{"1/0:100", "2/1:101"}));
         click(w, "bAddAll");
@@ -476,8 +497,8 @@ class TstMembership : public QObject {
         bankcraft::ProgQuestLists& l = w->lists();
         const auto headers = [&w] {
             return QStringList{header(w->programmeGrid(), "PROGNAME"), header(w->programmeGrid(), "QCNT"),
-                               header(w->topicGrid(), "TEMANAME"), header(w->topicGrid(), "QCNT"),
-                               header(w->documentGrid(), "DOCNAME"), header(w->documentGrid(), "QCNT")};
+                               header(w->topicGrid(), "TEMANAME"),     header(w->topicGrid(), "QCNT"),
+                               header(w->documentGrid(), "DOCNAME"),   header(w->documentGrid(), "QCNT")};
         };
 
         // Adding: the programme's count covers the whole bank; the topics count what they could add.
@@ -520,27 +541,27 @@ class TstMembership : public QObject {
         QTest::addColumn<bool>("removal");
         QTest::addColumn<QString>("area");
         QTest::addColumn<int>("questionRow");
-        QTest::addColumn<QString>("asked");   // empty: nothing asked
+        QTest::addColumn<QString>("asked"); // empty: nothing asked
         QTest::addColumn<bool>("answer");
-        QTest::addColumn<QStringList>("members");  // of programme 1/0 afterwards
-        QTest::addColumn<int>("shownNext");        // the question shown afterwards, 0: none
+        QTest::addColumn<QStringList>("members"); // of programme 1/0 afterwards
+        QTest::addColumn<int>("shownNext");       // the question shown afterwards, 0: none
         const QStringList before{"100", "101", "103"};
         QTest::newRow("add the question") << false << "question" << 0 << QString() << true
                                           << QStringList{"100", "101", "102", "103"} << 107;
-        QTest::newRow("add the document") << false << "document" << 0
-                                          << "Добавить все вопросы по документу: \r\nИнструкция Б?" << true
-                                          << QStringList{"100", "101", "102", "103", "107"} << 0;
-        QTest::newRow("add the document, declined") << false << "document" << 0
-                                                    << "Добавить все вопросы по документу: \r\nИнструкция Б?"
-                                                    << false << before << 102;
-        QTest::newRow("add the topic") << false << "topic" << 0
-                                       << "Добавить все вопросы по теме: \r\nОбщие требования?" << true
-                                       << QStringList{"100", "101", "102", "103", "106", "107"} << 0;
-        QTest::newRow("remove the question") << true << "question" << 1 << QString() << true
-                                             << QStringList{"100", "101"} << 100;
-        QTest::newRow("remove the topic") << true << "topic" << 0
-                                          << "Удалить все вопросы по теме: \r\nОбщие требования?" << true
-                                          << QStringList{"101"} << 0;
+        QTest::newRow("add the document")
+            << false << "document" << 0 << "Добавить все вопросы по документу: \r\nИнструкция Б?" << true
+            << QStringList{"100", "101", "102", "103", "107"} << 0;
+        QTest::newRow("add the document, declined")
+            << false << "document" << 0 << "Добавить все вопросы по документу: \r\nИнструкция Б?" << false
+            << before << 102;
+        QTest::newRow("add the topic")
+            << false << "topic" << 0 << "Добавить все вопросы по теме: \r\nОбщие требования?" << true
+            << QStringList{"100", "101", "102", "103", "106", "107"} << 0;
+        QTest::newRow("remove the question")
+            << true << "question" << 1 << QString() << true << QStringList{"100", "101"} << 100;
+        QTest::newRow("remove the topic")
+            << true << "topic" << 0 << "Удалить все вопросы по теме: \r\nОбщие требования?" << true
+            << QStringList{"101"} << 0;
     }
     void anActionTakesTheAreaThatLastHadTheFocus() {
         QFETCH(bool, removal);
@@ -582,18 +603,22 @@ class TstMembership : public QObject {
         QCOMPARE(dump(*m_bank, "select SysQuestCode from QUESTPROG where ProgCode = 1 order by 1"), members);
         // The counts are read again.
         const int inProgramme = int(members.size());
-        QCOMPARE(column(l.programmes(), "QCNT"), QStringList{QString::number(removal ? inProgramme : 7 - inProgramme)});
+        QCOMPARE(column(l.programmes(), "QCNT"),
+                 QStringList{QString::number(removal ? inProgramme : 7 - inProgramme)});
         QCOMPARE(l.question().code, shownNext);
     }
 
     void theSearchTellsOfAQuestionTheModeHides_data() {
         QTest::addColumn<QString>("input");
-        QTest::addColumn<QString>("message");  // empty: none
+        QTest::addColumn<QString>("message"); // empty: none
         QTest::addColumn<int>("shown");
-        QTest::newRow("code of a member") << "100" << "Запись с кодом: 100 недоступна в текущем режиме" << 106;
-        QTest::newRow("text of a member") << "Вопрос 100" << "Запись с кодом: 100 уровня 0 недоступна в текущем режиме"
-                                          << 106;
-        QTest::newRow("a question to add") << "106" << "" << 106;
+        QTest::newRow("code of a member") << "100"
+                                          << "Запись с кодом: 100 недоступна в текущем режиме" << 106;
+        QTest::newRow("text of a member")
+            << "Вопрос 100"
+            << "Запись с кодом: 100 уровня 0 недоступна в текущем режиме" << 106;
+        QTest::newRow("a question to add") << "106"
+                                           << "" << 106;
     }
     void theSearchTellsOfAQuestionTheModeHides() {
         QFETCH(QString, input);

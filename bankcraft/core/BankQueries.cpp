@@ -6,16 +6,19 @@ namespace bankcraft::queries {
 // reach an aliased table by its own name.
 QString topicDocuments() {
     return QStringLiteral(
-        "Select d.DocCode, d.DocName, d.DocFile, d.DocLevel, t.TemaCode, t.TemaLevel, (Select COUNT(*) from Quest "
+        "Select d.DocCode, d.DocName, d.DocFile, d.DocLevel, t.TemaCode, t.TemaLevel, (Select COUNT(*) from "
+        "Quest "
         "where Quest.DocCode=d.DocCode and Quest.TemaCode=:TemaCode AND Quest.TemaLevel = :TemaLevel AND "
-        "Quest.DocLevel= d.DocLevel ) as qCnt from DOC d, TEMADOC t where d.DocCode= t.DocCode and d.DocLevel= "
+        "Quest.DocLevel= d.DocLevel ) as qCnt from DOC d, TEMADOC t where d.DocCode= t.DocCode and "
+        "d.DocLevel= "
         "t.DocLevel and t.TemaCode= :TemaCode and t.TemaLevel= :TemaLevel GROUP BY d.DocCode, d.DocName, "
         "d.DocFile, d.DocLevel, t.TemaCode, t.TemaLevel");
 }
 
 QString pairQuestions() {
-    return QStringLiteral("Select * from Quest where TemaCode= :TemaCode AND DocCode= :DocCode AND TemaLevel= "
-                          ":TemaLevel AND DocLevel= :DocLevel ORDER BY RazdCode, GlavaCode, ParaCode, QuestCode");
+    return QStringLiteral(
+        "Select * from Quest where TemaCode= :TemaCode AND DocCode= :DocCode AND TemaLevel= "
+        ":TemaLevel AND DocLevel= :DocLevel ORDER BY RazdCode, GlavaCode, ParaCode, QuestCode");
 }
 
 } // namespace bankcraft::queries

@@ -65,25 +65,28 @@ QVariantMap moveParams(const TemaKey& from, const DocKey& doc, const TemaKey& to
 DocMoveResult moveRenumbering(db::Transaction& tr, const QVariantMap& params) {
     const db::Rows moving = db::query(
         tr,
-        QStringLiteral("Select SysQuestCode, SysQuestLevel, RazdCode, GlavaCode, ParaCode, QuestCode from Quest "
-                       "where TemaCode= :FromCode AND TemaLevel= :FromLevel AND DocCode= :DocCode AND DocLevel= "
-                       ":DocLevel ORDER BY RazdCode, GlavaCode, ParaCode, QuestCode"),
+        QStringLiteral(
+            "Select SysQuestCode, SysQuestLevel, RazdCode, GlavaCode, ParaCode, QuestCode from Quest "
+            "where TemaCode= :FromCode AND TemaLevel= :FromLevel AND DocCode= :DocCode AND DocLevel= "
+            ":DocLevel ORDER BY RazdCode, GlavaCode, ParaCode, QuestCode"),
         params);
     QSet<QuestKey> movingKeys;
     for (const db::Row& r : moving)
         movingKeys.insert(questOf(r));
     TakenNumbers taken;
-    for (const db::Row& r : db::query(tr,
-                                      QStringLiteral("Select SysQuestCode, SysQuestLevel, RazdCode, GlavaCode, "
-                                                     "ParaCode, QuestCode from Quest where TemaCode= :ToCode AND "
-                                                     "DocCode= :DocCode"),
-                                      params))
+    for (const db::Row& r :
+         db::query(tr,
+                   QStringLiteral("Select SysQuestCode, SysQuestLevel, RazdCode, GlavaCode, "
+                                  "ParaCode, QuestCode from Quest where TemaCode= :ToCode AND "
+                                  "DocCode= :DocCode"),
+                   params))
         if (numbered(r) && !movingKeys.contains(questOf(r)))
             taken.take(placeOf(r), r.integer(QStringLiteral("QUESTCODE")));
 
-    db::Statement update(tr, QStringLiteral("Update QUEST set TemaCode= :ToCode, TemaLevel= :ToLevel, QuestCode= "
-                                            ":QuestCode where SysQuestCode= :SysQuestCode AND SysQuestLevel= "
-                                            ":SysQuestLevel"));
+    db::Statement update(tr,
+                         QStringLiteral("Update QUEST set TemaCode= :ToCode, TemaLevel= :ToLevel, QuestCode= "
+                                        ":QuestCode where SysQuestCode= :SysQuestCode AND SysQuestLevel= "
+                                        ":SysQuestLevel"));
     update.bindAll(params);
     DocMoveResult result;
     for (const db::Row& r : moving) {
@@ -128,11 +131,12 @@ DocMoveResult moveDocument(Tdm& dm, const TemaKey& from, const DocKey& doc, cons
                       {QStringLiteral("TEMALEVEL"), to.level},
                       {QStringLiteral("DOCCODE"), doc.code},
                       {QStringLiteral("DOCLEVEL"), doc.level}});
-            result.moved = db::exec(tr,
-                                    QStringLiteral("Update QUEST set TemaCode= :ToCode, TemaLevel= :ToLevel where "
-                                                   "TemaCode= :FromCode AND TemaLevel= :FromLevel AND DocCode= "
-                                                   ":DocCode AND DocLevel= :DocLevel"),
-                                    params);
+            result.moved =
+                db::exec(tr,
+                         QStringLiteral("Update QUEST set TemaCode= :ToCode, TemaLevel= :ToLevel where "
+                                        "TemaCode= :FromCode AND TemaLevel= :FromLevel AND DocCode= "
+                                        ":DocCode AND DocLevel= :DocLevel"),
+                         params);
         }
         db::exec(tr,
                  QStringLiteral("Delete from TemaDoc where TemaCode= :FromCode AND TemaLevel= :FromLevel AND "

@@ -14,58 +14,49 @@ namespace {
 
 // The rows a membership operation writes or deletes: a programme and a question, with the
 // question's topic and document for the clean-up of the tests' counts.
-const QString kMemberColumns =
-    QStringLiteral("Select p.ProgCode, p.ProgLevel, q.SysQuestCode, q.SysQuestLevel, q.TemaCode, q.TemaLevel, "
-                   "q.DocCode, q.DocLevel from Quest q, Programm p where ");
-const QString kOneProgramme = QStringLiteral("p.ProgCode= :ProgCode AND p.ProgLevel= :ProgLevel");
+const QString kMemberColumns = QStringLiteral(
+    "Select p.ProgCode, p.ProgLevel, q.SysQuestCode, q.SysQuestLevel, q.TemaCode, q.TemaLevel, "
+    "q.DocCode, q.DocLevel from Quest q, Programm p where ");
+// For one programme the questions alone are read, the programme being known: those it has, or, to
+// add, those it has not (when it is in the bank at all).
+const QString kQuestColumns = QStringLiteral("Select q.SysQuestCode, q.SysQuestLevel, q.TemaCode, "
+                                             "q.TemaLevel, q.DocCode, q.DocLevel from Quest q where ");
+const QString kInProgramme = QStringLiteral(
+    "EXISTS (Select * from QuestProg qp where qp.ProgCode= :ProgCode AND qp.ProgLevel= :ProgLevel "
+    "AND qp.SysQuestCode= q.SysQuestCode AND qp.SysQuestLevel= q.SysQuestLevel)");
+const QString kNotInProgramme = QStringLiteral(
+    "EXISTS (Select * from Programm p where p.ProgCode= :ProgCode AND p.ProgLevel= :ProgLevel) AND "
+    "NOT EXISTS (Select * from QuestProg qp where qp.ProgCode= :ProgCode AND qp.ProgLevel= "
+    ":ProgLevel AND qp.SysQuestCode= q.SysQuestCode AND qp.SysQuestLevel= q.SysQuestLevel)");
 const QString kCurLevelProgrammes = QStringLiteral("p.ProgLevel= :CurLevel");
 const QString kIsMember =
     QStringLiteral(" AND EXISTS (Select * from QuestProg qp where qp.ProgCode= p.ProgCode AND qp.ProgLevel= "
                    "p.ProgLevel AND qp.SysQuestCode= q.SysQuestCode AND qp.SysQuestLevel= q.SysQuestLevel)");
-const QString kIsNotMember =
-    QStringLiteral(" AND NOT EXISTS (Select * from QuestProg qp where qp.ProgCode= p.ProgCode AND qp.ProgLevel= "
-                   "p.ProgLevel AND qp.SysQuestCode= q.SysQuestCode AND qp.SysQuestLevel= q.SysQuestLevel)");
+const QString kIsNotMember = QStringLiteral(
+    " AND NOT EXISTS (Select * from QuestProg qp where qp.ProgCode= p.ProgCode AND qp.ProgLevel= "
+    "p.ProgLevel AND qp.SysQuestCode= q.SysQuestCode AND qp.SysQuestLevel= q.SysQuestLevel)");
 
-const QString kQuestionScope = QStringLiteral(" AND q.SysQuestCode= :SysQuestCode AND q.SysQuestLevel= :SysQuestLevel");
-const QString kPairScope = QStringLiteral(
-    " AND q.TemaCode= :TemaCode AND q.TemaLevel= :TemaLevel AND q.DocCode= :DocCode AND q.DocLevel= :DocLevel");
-// A topic's questions are those of the documents linked to it.
-const QString kTopicScope = QStringLiteral(
-    " AND q.TemaCode= :TemaCode AND q.TemaLevel= :TemaLevel AND EXISTS (Select * from TemaDoc td, Doc d where "
-    "td.TemaCode= q.TemaCode AND td.TemaLevel= q.TemaLevel AND td.DocCode= q.DocCode AND td.DocLevel= "
-    "q.DocLevel AND d.DocCode= td.DocCode AND d.DocLevel= td.DocLevel)");
+const QString kQuestionScope =
+    QStringLiteral(" AND q.SysQuestCode= :SysQuestCode AND q.SysQuestLevel= :SysQuestLevel");
+const QString kPairScope = QStringLiteral(" AND q.TemaCode= :TemaCode AND q.TemaLevel= :TemaLevel AND "
+                                          "q.DocCode= :DocCode AND q.DocLevel= :DocLevel");
+const QString kLinkedDocuments = QStringLiteral(
+    "Select d.DocCode, d.DocLevel, d.DocName, t.TemaCode, t.TemaLevel from DOC d, TEMADOC t where d.DocCode= "
+    "t.DocCode and d.DocLevel= t.DocLevel and TemaCode= :TemaCode and TemaLevel= :TemaLevel");
 
-// A copy takes the source's members whose topic and document are in the bank, into a target of
-// the current level.
+// A copy takes the source's members into a target of the current level. (A topic or document that
+// has questions cannot be deleted, so every member's topic and document are in the bank.)
 const QString kCopyColumns = QStringLiteral(
     "Select p.ProgCode, p.ProgLevel, q.SysQuestCode, q.SysQuestLevel, q.TemaCode, q.TemaLevel, q.DocCode, "
-    "q.DocLevel from QuestProg s, Quest q, Programm p where s.ProgCode= :FromCode AND s.ProgLevel= :FromLevel "
+    "q.DocLevel from QuestProg s, Quest q, Programm p where s.ProgCode= :FromCode AND s.ProgLevel= "
+    ":FromLevel "
     "AND q.SysQuestCode= s.SysQuestCode AND q.SysQuestLevel= s.SysQuestLevel AND p.ProgCode= :ProgCode AND "
-    "p.ProgLevel= :ProgLevel AND p.ProgLevel= :CurLevel AND EXISTS (Select * from Tema t where t.TemaCode= "
-    "q.TemaCode AND t.TemaLevel= q.TemaLevel) AND EXISTS (Select * from Doc d where d.DocCode= q.DocCode AND "
-    "d.DocLevel= q.DocLevel)");
+    "p.ProgLevel= :ProgLevel AND p.ProgLevel= :CurLevel");
 const QString kTopicOnly = QStringLiteral(" AND q.TemaCode= :TemaCode AND q.TemaLevel= :TemaLevel");
 
+// The topic's questions are read document by document with the pair's clause.
 const QString& scopeClause(MemberScope::Kind kind) {
-    switch (kind) {
-    case MemberScope::Kind::Question:
-        return kQuestionScope;
-    case MemberScope::Kind::Document:
-        return kPairScope;
-    case MemberScope::Kind::Topic:
-        break;
-    }
-    return kTopicScope;
-}
-
-QVariantMap paramsOf(const MemberScope& scope) {
-    QVariantMap p;
-    if (scope.kind == MemberScope::Kind::Question)
-        return scope.quest.params();
-    p = scope.tema.params();
-    if (scope.kind == MemberScope::Kind::Document)
-        p.insert(scope.doc.params());
-    return p;
+    return kind == MemberScope::Kind::Question ? kQuestionScope : kPairScope;
 }
 
 QVariantMap merged(QVariantMap a, const QVariantMap& b) {
@@ -98,19 +89,46 @@ template <class Work> int Membership::inOneTransaction(Work work) {
     }
 }
 
-QList<Membership::Member> Membership::members(const QString& sql, const QVariantMap& params) {
+QList<Membership::Member> Membership::members(const QString& sql, const QList<QVariantMap>& paramSets) {
     QList<Member> out;
-    for (const db::Row& r : db::query(m_dm.IBTransaction2(), sql, params))
-        out.append(Member{{r.integer(QStringLiteral("PROGCODE")), r.integer(QStringLiteral("PROGLEVEL"))},
-                    {r.integer(QStringLiteral("SYSQUESTCODE")), r.integer(QStringLiteral("SYSQUESTLEVEL"))},
-                    {r.integer(QStringLiteral("TEMACODE")), r.integer(QStringLiteral("TEMALEVEL"))},
-                    {r.integer(QStringLiteral("DOCCODE")), r.integer(QStringLiteral("DOCLEVEL"))}});
+    db::Statement st(m_dm.IBTransaction2(), sql);
+    for (const QVariantMap& params : paramSets) {
+        st.bindAll(params);
+        st.execute();
+        // A select for one programme names the questions only.
+        const ProgKey given{params.value(QStringLiteral("ProgCode")).toInt(),
+                            params.value(QStringLiteral("ProgLevel")).toInt()};
+        while (st.next()) {
+            const db::Row& r = st.row();
+            out.append(Member{
+                r.has(QStringLiteral("PROGCODE"))
+                    ? ProgKey{r.integer(QStringLiteral("PROGCODE")), r.integer(QStringLiteral("PROGLEVEL"))}
+                    : given,
+                {r.integer(QStringLiteral("SYSQUESTCODE")), r.integer(QStringLiteral("SYSQUESTLEVEL"))},
+                {r.integer(QStringLiteral("TEMACODE")), r.integer(QStringLiteral("TEMALEVEL"))},
+                {r.integer(QStringLiteral("DOCCODE")), r.integer(QStringLiteral("DOCLEVEL"))}});
+        }
+    }
     return out;
 }
 
-int Membership::insert(const QString& sql, const QVariantMap& params) {
+QList<QVariantMap> Membership::paramSets(const QVariantMap& base, const MemberScope& scope) {
+    if (scope.kind == MemberScope::Kind::Question)
+        return {merged(base, scope.quest.params())};
+    if (scope.kind == MemberScope::Kind::Document)
+        return {merged(merged(base, scope.tema.params()), scope.doc.params())};
+    // A topic's questions are those of the documents linked to it, pair by pair.
+    QList<QVariantMap> sets;
+    for (const db::Row& d : db::query(m_dm.IBTransaction2(), kLinkedDocuments, scope.tema.params()))
+        sets.append(merged(
+            merged(base, scope.tema.params()),
+            DocKey{d.integer(QStringLiteral("DOCCODE")), d.integer(QStringLiteral("DOCLEVEL"))}.params()));
+    return sets;
+}
+
+int Membership::insert(const QString& sql, const std::function<QList<QVariantMap>()>& params) {
     return inOneTransaction([&] {
-        const QList<Member> rows = members(sql, params);
+        const QList<Member> rows = members(sql, params());
         db::Statement st(m_dm.IBTransaction2(), m_dm.dstPQ().sql().insert);
         for (const Member& m : rows) {
             st.bindAll({{QStringLiteral("PROGCODE"), m.prog.code},
@@ -123,9 +141,10 @@ int Membership::insert(const QString& sql, const QVariantMap& params) {
     });
 }
 
-int Membership::erase(const QString& sql, const QVariantMap& params) {
+int Membership::erase(const QString& sql, const std::function<QList<QVariantMap>()>& params,
+                      bool wholePairs) {
     return inOneTransaction([&] {
-        const QList<Member> rows = members(sql, params);
+        const QList<Member> rows = members(sql, params());
         db::Statement st(m_dm.IBTransaction2(), m_dm.dstPQ().sql().remove);
         QList<ProgPair> pairs;
         QSet<ProgPair> seen;
@@ -142,22 +161,23 @@ int Membership::erase(const QString& sql, const QVariantMap& params) {
             }
         }
         // A pair the programme no longer has a question in leaves its tests without anything to
-        // draw there.
+        // draw there. A document or topic takes every member of its pairs.
         for (const ProgPair& p : std::as_const(pairs))
-            if (m_dm.questProgCnt(p.prog, p.tema, p.doc) == 0)
+            if (wholePairs || m_dm.questProgCnt(p.prog, p.tema, p.doc) == 0)
                 m_dm.taskListDel(p.doc, p.tema, p.prog);
         return int(rows.size());
     });
 }
 
 int Membership::add(const ProgKey& prog, const MemberScope& scope) {
-    return insert(kMemberColumns + kOneProgramme + scopeClause(scope.kind) + kIsNotMember,
-                  merged(prog.params(), paramsOf(scope)));
+    return insert(kQuestColumns + kNotInProgramme + scopeClause(scope.kind),
+                  [&] { return paramSets(prog.params(), scope); });
 }
 
 int Membership::remove(const ProgKey& prog, const MemberScope& scope) {
-    return erase(kMemberColumns + kOneProgramme + scopeClause(scope.kind) + kIsMember,
-                 merged(prog.params(), paramsOf(scope)));
+    return erase(
+        kQuestColumns + kInProgramme + scopeClause(scope.kind),
+        [&] { return paramSets(prog.params(), scope); }, scope.kind != MemberScope::Kind::Question);
 }
 
 int Membership::addTo(const QuestKey& quest, const ProgKey& prog) {
@@ -169,13 +189,19 @@ int Membership::removeFrom(const QuestKey& quest, const ProgKey& prog) {
 }
 
 int Membership::addToAll(const QuestKey& quest) {
-    return insert(kMemberColumns + kCurLevelProgrammes + kQuestionScope + kIsNotMember,
-                  merged(quest.params(), {{QStringLiteral("CurLevel"), m_dm.curLevel()}}));
+    return insert(kMemberColumns + kCurLevelProgrammes + kQuestionScope + kIsNotMember, [&] {
+        return QList<QVariantMap>{merged(quest.params(), {{QStringLiteral("CurLevel"), m_dm.curLevel()}})};
+    });
 }
 
 int Membership::removeFromAll(const QuestKey& quest) {
-    return erase(kMemberColumns + kCurLevelProgrammes + kQuestionScope + kIsMember,
-                 merged(quest.params(), {{QStringLiteral("CurLevel"), m_dm.curLevel()}}));
+    return erase(
+        kMemberColumns + kCurLevelProgrammes + kQuestionScope + kIsMember,
+        [&] {
+            return QList<QVariantMap>{
+                merged(quest.params(), {{QStringLiteral("CurLevel"), m_dm.curLevel()}})};
+        },
+        false);
 }
 
 int Membership::copy(const ProgKey& from, const ProgKey& to, const CopyScope& scope) {
@@ -192,7 +218,7 @@ int Membership::copy(const ProgKey& from, const ProgKey& to, const CopyScope& sc
         params.insert(scope.doc.params());
         sql += QStringLiteral(" AND q.DocCode= :DocCode AND q.DocLevel= :DocLevel");
     }
-    return insert(sql + kIsNotMember, params);
+    return insert(sql + kIsNotMember, [&] { return QList<QVariantMap>{params}; });
 }
 
 } // namespace bankcraft

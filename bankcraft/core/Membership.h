@@ -3,6 +3,8 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantMap>
+#include <functional>
 
 namespace bankcraft {
 
@@ -70,11 +72,14 @@ class Membership {
         TemaKey tema;
         DocKey doc;
     };
-    QList<Member> members(const QString& sql, const QVariantMap& params);
-    // Read the members a select names (programme, question, topic, document) and write or delete
-    // them, in one unit of work.
-    int insert(const QString& sql, const QVariantMap& params);
-    int erase(const QString& sql, const QVariantMap& params);
+    // The members a select names (programme, question, topic, document), for each set of values.
+    QList<Member> members(const QString& sql, const QList<QVariantMap>& paramSets);
+    // The values the select of a scope runs with: one set, or one per document of a topic.
+    QList<QVariantMap> paramSets(const QVariantMap& base, const MemberScope& scope);
+    // Read the members and write or delete them, in one unit of work.
+    int insert(const QString& sql, const std::function<QList<QVariantMap>()>& params);
+    // `wholePairs`: the select takes every member of each pair it touches, so none is left there.
+    int erase(const QString& sql, const std::function<QList<QVariantMap>()>& params, bool wholePairs);
     template <class Work> int inOneTransaction(Work work);
 
     Tdm& m_dm;

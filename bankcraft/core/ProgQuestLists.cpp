@@ -17,44 +17,49 @@ struct ModeTexts {
     QString programmes, topics, documents, questions;
 };
 
-const QString kMemberOfP = QStringLiteral(
-    " (Select * from QuestProg qp where qp.ProgCode= :ProgCode AND qp.ProgLevel= :ProgLevel AND qp.SysQuestCode= "
-    "q.SysQuestCode AND qp.SysQuestLevel= q.SysQuestLevel)");
+const QString kMemberOfP = QStringLiteral(" (Select * from QuestProg qp where qp.ProgCode= :ProgCode AND "
+                                          "qp.ProgLevel= :ProgLevel AND qp.SysQuestCode= "
+                                          "q.SysQuestCode AND qp.SysQuestLevel= q.SysQuestLevel)");
 
-// The programme's count is of its members (removal) or of the rest of the bank (adding); read from
-// the programme's own memberships, it costs what the programme holds, not the whole bank per row.
+// The programme's count is of its members (removal) or of the rest of the bank (adding). It is read
+// from the programme's own memberships, which cost what the programme holds rather than the whole
+// bank for every programme; a question leaves every programme when it is deleted, so each
+// membership names a question of the bank.
 const QString kMembersOfEach = QStringLiteral(
-    "(Select count(*) from QuestProg qp where qp.ProgCode= p.ProgCode AND qp.ProgLevel= p.ProgLevel AND EXISTS "
-    "(Select * from Quest q where q.SysQuestCode= qp.SysQuestCode AND q.SysQuestLevel= qp.SysQuestLevel))");
+    "(Select count(*) from QuestProg qp where qp.ProgCode= p.ProgCode AND qp.ProgLevel= p.ProgLevel)");
 
 ModeTexts textsFor(bool adding) {
     const QString test = adding ? QStringLiteral("NOT EXISTS") : QStringLiteral("EXISTS");
     ModeTexts t;
-    t.programmes = adding ? QStringLiteral("Select p.ProgCode, p.ProgNum, p.ProgName, p.ProgLevel, b.qAll - ") +
-                                kMembersOfEach +
-                                QStringLiteral(" as qCnt from Programm p, (Select count(*) as qAll from Quest) b "
-                                               "where p.ProgLevel= :CurLevel Order By p.ProgNum")
-                          : QStringLiteral("Select p.ProgCode, p.ProgNum, p.ProgName, p.ProgLevel, ") +
-                                kMembersOfEach +
-                                QStringLiteral(" as qCnt from Programm p where p.ProgLevel= :CurLevel Order By "
-                                               "p.ProgNum");
-    t.topics = QStringLiteral("Select t.TemaCode, t.TemaLevel, t.TemaName, p.ProgCode, p.ProgLevel, (Select "
-                              "count(*) from Quest q where q.TemaCode= t.TemaCode AND q.TemaLevel= t.TemaLevel AND ") +
-               test +
-               QStringLiteral(" (Select * from QuestProg qp where qp.ProgCode= p.ProgCode AND qp.ProgLevel = "
-                              "p.ProgLevel AND qp.SysQuestCode= q.SysQuestCode AND qp.SysQuestLevel= "
-                              "q.SysQuestLevel) ) as qCnt from TEMA t, Programm p where p.ProgCode= :ProgCode AND "
-                              "p.ProgLevel= :ProgLevel GROUP BY t.TemaCode, t.TemaLevel, t.TemaName, p.ProgCode, "
-                              "p.ProgLevel");
-    t.documents = QStringLiteral("Select d.DocCode, d.DocLevel, d.DocName, t.TemaCode, t.TemaLevel, (Select count(*) "
-                                 "from Quest q where q.DocCode= d.DocCode AND q.DocLevel= d.DocLevel AND q.TemaCode= "
-                                 ":TemaCode AND q.TemaLevel= :TemaLevel AND ") +
-                  test + kMemberOfP +
-                  QStringLiteral(" ) as qCnt from Doc d, TemaDoc t where d.DocCode= t.DocCode and d.DocLevel= "
-                                 "t.DocLevel and t.TemaCode= :TemaCode and t.TemaLevel= :TemaLevel");
-    t.questions = QStringLiteral("Select * from Quest q where q.TemaCode= :TemaCode AND q.TemaLevel= :TemaLevel AND "
-                                 "q.DocCode= :DocCode AND q.DocLevel= :DocLevel AND ") +
-                  test + kMemberOfP + QStringLiteral(" ORDER BY RazdCode, GlavaCode, ParaCode, QuestCode");
+    t.programmes =
+        adding ? QStringLiteral("Select p.ProgCode, p.ProgNum, p.ProgName, p.ProgLevel, b.qAll - ") +
+                     kMembersOfEach +
+                     QStringLiteral(" as qCnt from Programm p, (Select count(*) as qAll from Quest) b "
+                                    "where p.ProgLevel= :CurLevel Order By p.ProgNum")
+               : QStringLiteral("Select p.ProgCode, p.ProgNum, p.ProgName, p.ProgLevel, ") + kMembersOfEach +
+                     QStringLiteral(" as qCnt from Programm p where p.ProgLevel= :CurLevel Order By "
+                                    "p.ProgNum");
+    t.topics =
+        QStringLiteral(
+            "Select t.TemaCode, t.TemaLevel, t.TemaName, p.ProgCode, p.ProgLevel, (Select "
+            "count(*) from Quest q where q.TemaCode= t.TemaCode AND q.TemaLevel= t.TemaLevel AND ") +
+        test +
+        QStringLiteral(" (Select * from QuestProg qp where qp.ProgCode= p.ProgCode AND qp.ProgLevel = "
+                       "p.ProgLevel AND qp.SysQuestCode= q.SysQuestCode AND qp.SysQuestLevel= "
+                       "q.SysQuestLevel) ) as qCnt from TEMA t, Programm p where p.ProgCode= :ProgCode AND "
+                       "p.ProgLevel= :ProgLevel GROUP BY t.TemaCode, t.TemaLevel, t.TemaName, p.ProgCode, "
+                       "p.ProgLevel");
+    t.documents =
+        QStringLiteral("Select d.DocCode, d.DocLevel, d.DocName, t.TemaCode, t.TemaLevel, (Select count(*) "
+                       "from Quest q where q.DocCode= d.DocCode AND q.DocLevel= d.DocLevel AND q.TemaCode= "
+                       ":TemaCode AND q.TemaLevel= :TemaLevel AND ") +
+        test + kMemberOfP +
+        QStringLiteral(" ) as qCnt from Doc d, TemaDoc t where d.DocCode= t.DocCode and d.DocLevel= "
+                       "t.DocLevel and t.TemaCode= :TemaCode and t.TemaLevel= :TemaLevel");
+    t.questions =
+        QStringLiteral("Select * from Quest q where q.TemaCode= :TemaCode AND q.TemaLevel= :TemaLevel AND "
+                       "q.DocCode= :DocCode AND q.DocLevel= :DocLevel AND ") +
+        test + kMemberOfP + QStringLiteral(" ORDER BY RazdCode, GlavaCode, ParaCode, QuestCode");
     return t;
 }
 
@@ -64,23 +69,16 @@ const ModeTexts& textsOf(ProgQuestLists::Mode mode) {
     return mode == ProgQuestLists::Mode::Adding ? adding : removal;
 }
 
-RowSetSql readOnly(QStringList key) {
-    return {{}, {}, {}, {}, std::move(key), {}, {}};
-}
-
 } // namespace
 
 ProgQuestLists::ProgQuestLists(Tdm& dm, QObject* parent) : QObject(parent), m_dm(dm) {
     db::Transaction& tr = dm.IBTransaction1();
     MessageService* messages = &dm.messages();
-    m_progs = std::make_unique<RowSet>(tr, readOnly({QStringLiteral("PROGCODE"), QStringLiteral("PROGLEVEL")}),
-                                       messages);
-    m_topics = std::make_unique<RowSet>(tr, readOnly({QStringLiteral("TEMACODE"), QStringLiteral("TEMALEVEL")}),
-                                        messages);
-    m_docs = std::make_unique<RowSet>(tr, readOnly({QStringLiteral("DOCCODE"), QStringLiteral("DOCLEVEL")}),
-                                      messages);
-    m_quests = std::make_unique<RowSet>(
-        tr, readOnly({QStringLiteral("SYSQUESTCODE"), QStringLiteral("SYSQUESTLEVEL")}), messages);
+    // The selects are the mode's (useModeTexts).
+    m_progs = std::make_unique<RowSet>(tr, readOnlyList({}, "PROGCODE", "PROGLEVEL"), messages);
+    m_topics = std::make_unique<RowSet>(tr, readOnlyList({}, "TEMACODE", "TEMALEVEL"), messages);
+    m_docs = std::make_unique<RowSet>(tr, readOnlyList({}, "DOCCODE", "DOCLEVEL"), messages);
+    m_quests = std::make_unique<RowSet>(tr, readOnlyList({}, "SYSQUESTCODE", "SYSQUESTLEVEL"), messages);
     useModeTexts();
 
     // A move in a list reads the lists below it; a list that cannot be read is told and left empty.

@@ -12,11 +12,22 @@ template <class Key> Key currentKey(const RowSet& rows, const char* code, const 
     const db::Row& r = rows.current();
     return {r.integer(QLatin1String(code)), r.integer(QLatin1String(level))};
 }
-inline ProgKey progKeyOf(const RowSet& rows) { return currentKey<ProgKey>(rows, "PROGCODE", "PROGLEVEL"); }
-inline TemaKey temaKeyOf(const RowSet& rows) { return currentKey<TemaKey>(rows, "TEMACODE", "TEMALEVEL"); }
-inline DocKey docKeyOf(const RowSet& rows) { return currentKey<DocKey>(rows, "DOCCODE", "DOCLEVEL"); }
+inline ProgKey progKeyOf(const RowSet& rows) {
+    return currentKey<ProgKey>(rows, "PROGCODE", "PROGLEVEL");
+}
+inline TemaKey temaKeyOf(const RowSet& rows) {
+    return currentKey<TemaKey>(rows, "TEMACODE", "TEMALEVEL");
+}
+inline DocKey docKeyOf(const RowSet& rows) {
+    return currentKey<DocKey>(rows, "DOCCODE", "DOCLEVEL");
+}
 inline QuestKey questKeyOf(const RowSet& rows) {
     return currentKey<QuestKey>(rows, "SYSQUESTCODE", "SYSQUESTLEVEL");
+}
+
+// A list that is only read, its rows known by their code and level columns.
+inline RowSetSql readOnlyList(const QString& select, const char* code, const char* level) {
+    return {select, {}, {}, {}, {QString::fromLatin1(code), QString::fromLatin1(level)}, {}, {}};
 }
 
 } // namespace bankcraft

@@ -234,11 +234,11 @@ int Tdm::questProgCnt(const ProgKey& prog, const TemaKey& tema, const DocKey& do
     params.insert(tema.params());
     params.insert(doc.params());
     return db::scalar(*m_tr2,
-                      QStringLiteral("Select Count(*) as qCnt from QuestProg qp where qp.ProgCode= :ProgCode AND "
-                                     "qp.ProgLevel= :ProgLevel AND EXISTS (Select * from Quest q where q.DocCode= "
-                                     ":DocCode AND q.DocLevel= :DocLevel AND q.TemaCode= :TemaCode AND "
-                                     "q.TemaLevel= :TemaLevel AND q.SysQuestCode= qp.SysQuestCode AND "
-                                     "q.SysQuestLevel= qp.SysQuestLevel)"),
+                      QStringLiteral("Select Count(*) as qCnt from Quest q where q.DocCode= :DocCode AND "
+                                     "q.DocLevel= :DocLevel AND q.TemaCode= :TemaCode AND q.TemaLevel= :TemaLevel "
+                                     "AND EXISTS (Select * from QuestProg qp where qp.ProgCode= :ProgCode AND "
+                                     "qp.ProgLevel= :ProgLevel AND qp.SysQuestCode= q.SysQuestCode AND "
+                                     "qp.SysQuestLevel= q.SysQuestLevel)"),
                       params)
         .toInt();
 }

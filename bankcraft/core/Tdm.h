@@ -64,7 +64,8 @@ class Tdm : public QObject {
     RowSet::AfterDelete afterDelete(const RowSet& list) const;
 
     // The questions of a programme that lie in a topic and document (dstQuestProgCnt), as the detail
-    // work in progress sees them: a removal counts what it leaves.
+    // work in progress sees them: a removal counts what it leaves. Read from the pair's questions, it
+    // costs what the pair holds, not what the programme holds.
     int questProgCnt(const ProgKey& prog, const TemaKey& tema, const DocKey& doc);
     // Deletes the TASKLIST rows of a topic and document from the tests of a programme (qTaskListDel);
     // IBTransaction2, committed by its user. Returns the number of rows deleted.

@@ -29,11 +29,11 @@ QList<GridColumn> topics(bool editable) {
             number(QStringLiteral("QCNT"), QStringLiteral("Заданий"), 70)};
 }
 
-QList<GridColumn> programmes() {
+QList<GridColumn> programmes(bool editable, const QString& nameCaption) {
     return {number(QStringLiteral("PROGCODE"), QStringLiteral("Код"), 50),
             number(QStringLiteral("PROGLEVEL"), QStringLiteral("Ур."), 35),
-            {QStringLiteral("PROGNUM"), QStringLiteral("Номер"), 60, Qt::AlignRight | Qt::AlignVCenter, true, {}},
-            {QStringLiteral("PROGNAME"), QStringLiteral("Программа"), 420, kLeft, true, {}},
+            {QStringLiteral("PROGNUM"), QStringLiteral("Номер"), 60, Qt::AlignRight | Qt::AlignVCenter, editable, {}},
+            {QStringLiteral("PROGNAME"), nameCaption, 420, kLeft, editable, {}},
             number(QStringLiteral("QCNT"), QStringLiteral("Заданий"), 70)};
 }
 

@@ -17,9 +17,10 @@ struct Field {
     const char* caption;
     const char* field;
 };
-const Field kFields[] = {{"edSysQuestCode", "Код", "SYSQUESTCODE"}, {"edSysQuestLevel", "Ур.", "SYSQUESTLEVEL"},
-                         {"edRazdCode", "Разд.", "RAZDCODE"},        {"edGlavaCode", "Глава", "GLAVACODE"},
-                         {"edParaCode", "Параг.", "PARACODE"},       {"edQuestCode", "№ п/п", "QUESTCODE"}};
+const Field kFields[] = {
+    {"edSysQuestCode", "Код", "SYSQUESTCODE"}, {"edSysQuestLevel", "Ур.", "SYSQUESTLEVEL"},
+    {"edRazdCode", "Разд.", "RAZDCODE"},       {"edGlavaCode", "Глава", "GLAVACODE"},
+    {"edParaCode", "Параг.", "PARACODE"},      {"edQuestCode", "№ п/п", "QUESTCODE"}};
 
 } // namespace
 

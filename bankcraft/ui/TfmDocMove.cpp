@@ -26,12 +26,15 @@ namespace {
 // reach an aliased table by its own name.
 const QString kDocumentsOfTopic = QStringLiteral(
     "Select d.DocCode, d.DocLevel, d.DocName, t.TemaCode, t.TemaLevel, (Select count(*) from quest where "
-    "Quest.DocCode=d.DocCode AND Quest.DocLevel= d.DocLevel and Quest.TemaCode=t.TemaCode AND Quest.TemaLevel= "
+    "Quest.DocCode=d.DocCode AND Quest.DocLevel= d.DocLevel and Quest.TemaCode=t.TemaCode AND "
+    "Quest.TemaLevel= "
     "t.TemaLevel) as qCnt from DOC d, TEMADOC t where d.DocCode= t.DocCode and d.DocLevel= t.DocLevel and "
-    "t.TemaCode= :TemaCode and t.TemaLevel= :TemaLevel GROUP BY d.DocCode, d.DocLevel, d.DocName, t.TemaCode, "
+    "t.TemaCode= :TemaCode and t.TemaLevel= :TemaLevel GROUP BY d.DocCode, d.DocLevel, d.DocName, "
+    "t.TemaCode, "
     "t.TemaLevel");
 const QString kOtherTopics = QStringLiteral(
-    "Select t.TemaCode, t.TemaLevel, t.TemaName, (Select COUNT(*) from Quest where Quest.TemaCode= t.TemaCode and "
+    "Select t.TemaCode, t.TemaLevel, t.TemaName, (Select COUNT(*) from Quest where Quest.TemaCode= "
+    "t.TemaCode and "
     "Quest.TemaLevel= t.TemaLevel) as qCnt from TEMA t where NOT (t.TemaCode= :TemaCode and t.TemaLevel= "
     ":TemaLevel) GROUP BY t.TemaCode, t.TemaLevel, t.TemaName");
 
@@ -43,24 +46,20 @@ QList<GridColumn> retitled(QList<GridColumn> columns, const QString& caption) {
 } // namespace
 
 TfmDocMove::TfmDocMove(Tdm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("TfmDocMove"));
-    setWindowTitle(QStringLiteral("Перемещение документов"));
-    setModal(true);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resize(900, 640);
+    setUpWindow(this, QStringLiteral("TfmDocMove"), QStringLiteral("Перемещение документов"), {900, 640},
+                false);
 
     db::Transaction& tr = dm.IBTransaction1();
-    m_docRows = std::make_unique<RowSet>(
-        tr, RowSetSql{kDocumentsOfTopic, {}, {}, {}, {QStringLiteral("DOCCODE"), QStringLiteral("DOCLEVEL")}, {}, {}},
-        &dm.messages());
-    m_targetRows = std::make_unique<RowSet>(
-        tr, RowSetSql{kOtherTopics, {}, {}, {}, {QStringLiteral("TEMACODE"), QStringLiteral("TEMALEVEL")}, {}, {}},
-        &dm.messages());
+    m_docRows =
+        std::make_unique<RowSet>(tr, readOnlyList(kDocumentsOfTopic, "DOCCODE", "DOCLEVEL"), &dm.messages());
+    m_targetRows =
+        std::make_unique<RowSet>(tr, readOnlyList(kOtherTopics, "TEMACODE", "TEMALEVEL"), &dm.messages());
 
     m_topics = readOnlyGrid(dm.dstTema(), retitled(columns::topics(false), QStringLiteral("Из темы")),
                             QStringLiteral("dxTemaList"), this);
-    m_docs = readOnlyGrid(*m_docRows, retitled(columns::topicDocuments(), QStringLiteral("Перенести документ")),
-                          QStringLiteral("dxDocList"), this);
+    m_docs =
+        readOnlyGrid(*m_docRows, retitled(columns::topicDocuments(), QStringLiteral("Перенести документ")),
+                     QStringLiteral("dxDocList"), this);
     m_targets = readOnlyGrid(*m_targetRows, retitled(columns::topics(false), QStringLiteral("В тему")),
                              QStringLiteral("dxToTema"), this);
     m_move = windowButton(QStringLiteral("bMove"), QStringLiteral("Перенести"), this);

@@ -7,14 +7,9 @@ namespace bankcraft {
 
 TfmProg::TfmProg(Tdm& dm, QWidget* parent)
     : BankList(dm, dm.dstProg(),
-               {QStringLiteral("TfmProg"),
-                QStringLiteral("Справочник программ обучения"),
-                QStringLiteral("dxProgList"),
-                QStringLiteral("navProg"),
-                columns::programmes(),
-                QStringLiteral("PROGNAME"),
-                QStringLiteral("PROGLEVEL"),
-                SearchInstance::Programmes},
+               {QStringLiteral("TfmProg"), QStringLiteral("Справочник программ обучения"),
+                QStringLiteral("dxProgList"), QStringLiteral("navProg"), columns::programmes(),
+                QStringLiteral("PROGNAME"), QStringLiteral("PROGLEVEL"), SearchInstance::Programmes},
                parent) {}
 
 } // namespace bankcraft

@@ -31,39 +31,41 @@ const QString kMemberOfP = QStringLiteral(
     "qp.SysQuestCode= q.SysQuestCode AND qp.SysQuestLevel= q.SysQuestLevel )");
 
 QString sourceProgrammes() {
-    return QStringLiteral("Select p.ProgCode, p.ProgNum, p.ProgName, p.ProgLevel, (Select count(*) from QuestProg qp "
-                          "where qp.ProgCode= p.ProgCode AND qp.ProgLevel= p.ProgLevel)  as qCnt from Programm p "
-                          "Order By p.ProgNum");
+    return QStringLiteral(
+        "Select p.ProgCode, p.ProgNum, p.ProgName, p.ProgLevel, (Select count(*) from QuestProg qp "
+        "where qp.ProgCode= p.ProgCode AND qp.ProgLevel= p.ProgLevel)  as qCnt from Programm p "
+        "Order By p.ProgNum");
 }
 
 QString targetProgrammes() {
-    return QStringLiteral("Select p.ProgCode, p.ProgNum, p.ProgName, p.ProgLevel, (Select count(*) from QuestProg "
-                          "where ProgCode= p.ProgCode AND ProgLevel= p.ProgLevel)  as qCnt from Programm p where "
-                          "(p.ProgLevel= :CurLevel) AND (p.ProgCode<> :ProgCode OR p.ProgLevel<> :ProgLevel) Order "
-                          "By p.ProgNum");
+    return QStringLiteral(
+        "Select p.ProgCode, p.ProgNum, p.ProgName, p.ProgLevel, (Select count(*) from QuestProg "
+        "where ProgCode= p.ProgCode AND ProgLevel= p.ProgLevel)  as qCnt from Programm p where "
+        "(p.ProgLevel= :CurLevel) AND (p.ProgCode<> :ProgCode OR p.ProgLevel<> :ProgLevel) Order "
+        "By p.ProgNum");
 }
 
 QString programmeTopics() {
-    return QStringLiteral("Select t.TemaCode, t.TemaLevel, t.TemaName, p.ProgCode, p.ProgLevel, (Select COUNT(*) from "
-                          "Quest q where q.TemaCode= t.TemaCode AND q.TemaLevel= t.TemaLevel AND ") +
+    return QStringLiteral(
+               "Select t.TemaCode, t.TemaLevel, t.TemaName, p.ProgCode, p.ProgLevel, (Select COUNT(*) from "
+               "Quest q where q.TemaCode= t.TemaCode AND q.TemaLevel= t.TemaLevel AND ") +
            kMemberOfP +
-           QStringLiteral(" ) as qCnt from Tema t, Programm p where p.ProgCode= :ProgCode AND p.ProgLevel= :ProgLevel "
-                          "AND EXISTS (Select * from Quest q where q.TemaCode = t.TemaCode AND q.TemaLevel = "
-                          "t.TemaLevel AND ") +
+           QStringLiteral(
+               " ) as qCnt from Tema t, Programm p where p.ProgCode= :ProgCode AND p.ProgLevel= :ProgLevel "
+               "AND EXISTS (Select * from Quest q where q.TemaCode = t.TemaCode AND q.TemaLevel = "
+               "t.TemaLevel AND ") +
            kMemberOfP +
            QStringLiteral(" ) GROUP BY t.TemaCode, t.TemaLevel, t.TemaName, p.ProgCode, p.ProgLevel");
 }
 
 QString programmeDocuments() {
-    const QString inPair = QStringLiteral("q.DocCode= d.DocCode AND q.DocLevel= d.DocLevel AND q.TemaCode= :TemaCode "
-                                          "AND q.TemaLevel= :TemaLevel AND ");
-    return QStringLiteral("Select d.DocCode, d.DocLevel, d.DocName, (Select count(*) from Quest q where ") + inPair +
-           kMemberOfP + QStringLiteral(" ) as qCnt from DOC d where EXISTS (Select * from Quest q where ") + inPair +
+    const QString inPair =
+        QStringLiteral("q.DocCode= d.DocCode AND q.DocLevel= d.DocLevel AND q.TemaCode= :TemaCode "
+                       "AND q.TemaLevel= :TemaLevel AND ");
+    return QStringLiteral("Select d.DocCode, d.DocLevel, d.DocName, (Select count(*) from Quest q where ") +
+           inPair + kMemberOfP +
+           QStringLiteral(" ) as qCnt from DOC d where EXISTS (Select * from Quest q where ") + inPair +
            kMemberOfP + QStringLiteral(" ) GROUP BY d.DocCode, d.DocLevel, d.DocName");
-}
-
-RowSetSql readOnly(const QString& select, const char* code, const char* level) {
-    return {select, {}, {}, {}, {QString::fromLatin1(code), QString::fromLatin1(level)}, {}, {}};
 }
 
 QVariantMap merged(QVariantMap a, const QVariantMap& b) {
@@ -74,31 +76,28 @@ QVariantMap merged(QVariantMap a, const QVariantMap& b) {
 } // namespace
 
 TfmProgCopy::TfmProgCopy(Tdm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("TfmProgCopy"));
-    setWindowTitle(QStringLiteral("Копирование программ"));
-    setModal(true);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(1000, 720);
+    setUpWindow(this, QStringLiteral("TfmProgCopy"), QStringLiteral("Копирование программ"), {1000, 720});
 
     db::Transaction& tr = dm.IBTransaction1();
     MessageService* messages = &dm.messages();
     for (Side* side : {&m_from, &m_to}) {
         const bool from = side == &m_from;
         side->progs = std::make_unique<RowSet>(
-            tr, readOnly(from ? sourceProgrammes() : targetProgrammes(), "PROGCODE", "PROGLEVEL"), messages);
-        side->topics = std::make_unique<RowSet>(tr, readOnly(programmeTopics(), "TEMACODE", "TEMALEVEL"), messages);
-        side->docs = std::make_unique<RowSet>(tr, readOnly(programmeDocuments(), "DOCCODE", "DOCLEVEL"), messages);
-        QList<GridColumn> progColumns = columns::programmes();
-        for (GridColumn& c : progColumns)
-            c.editable = false;
-        progColumns[3].caption = from ? QStringLiteral("Из программы") : QStringLiteral("В программу");
+            tr, readOnlyList(from ? sourceProgrammes() : targetProgrammes(), "PROGCODE", "PROGLEVEL"),
+            messages);
+        side->topics =
+            std::make_unique<RowSet>(tr, readOnlyList(programmeTopics(), "TEMACODE", "TEMALEVEL"), messages);
+        side->docs =
+            std::make_unique<RowSet>(tr, readOnlyList(programmeDocuments(), "DOCCODE", "DOCLEVEL"), messages);
+        const QList<GridColumn> progColumns =
+            columns::programmes(false, from ? QStringLiteral("Из программы") : QStringLiteral("В программу"));
         const QString suffix = from ? QStringLiteral("From") : QStringLiteral("To");
-        side->grids = {readOnlyGrid(*side->progs, progColumns, QStringLiteral("dxProg") + suffix, this),
-                       readOnlyGrid(*side->topics, columns::topics(false), QStringLiteral("dxTema") + suffix, this),
-                       readOnlyGrid(*side->docs, columns::topicDocuments(), QStringLiteral("dxDoc") + suffix, this)};
+        side->grids = {
+            readOnlyGrid(*side->progs, progColumns, QStringLiteral("dxProg") + suffix, this),
+            readOnlyGrid(*side->topics, columns::topics(false), QStringLiteral("dxTema") + suffix, this),
+            readOnlyGrid(*side->docs, columns::topicDocuments(), QStringLiteral("dxDoc") + suffix, this)};
         for (DataGrid* g : std::as_const(side->grids))
-            g->setStretchColumn(g == side->grids[0] ? QStringLiteral("PROGNAME")
+            g->setStretchColumn(g == side->grids[0]   ? QStringLiteral("PROGNAME")
                                 : g == side->grids[1] ? QStringLiteral("TEMANAME")
                                                       : QStringLiteral("DOCNAME"));
     }
@@ -129,7 +128,8 @@ TfmProgCopy::TfmProgCopy(Tdm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     auto* bottom = new QHBoxLayout;
     for (const QString& suffix : {QStringLiteral("F"), QStringLiteral("T")}) {
         const SearchButtons search = SearchButtons::create(this, SearchButtonNames::withSuffix(suffix));
-        for (QWidget* w : std::initializer_list<QWidget*>{search.find, search.prev, search.counter, search.next})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{search.find, search.prev, search.counter, search.next})
             bottom->addWidget(w);
         bottom->addStretch();
     }
@@ -148,14 +148,18 @@ TfmProgCopy::TfmProgCopy(Tdm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
             readTargets();
         });
     });
-    connect(m_to.progs.get(), &RowSet::currentChanged, this, [this] { guarded([this] { readTopics(m_to); }); });
-    connect(m_from.topics.get(), &RowSet::currentChanged, this, [this] { guarded([this] { readDocuments(m_from); }); });
-    connect(m_to.topics.get(), &RowSet::currentChanged, this, [this] { guarded([this] { readDocuments(m_to); }); });
+    connect(m_to.progs.get(), &RowSet::currentChanged, this,
+            [this] { guarded([this] { readTopics(m_to); }); });
+    connect(m_from.topics.get(), &RowSet::currentChanged, this,
+            [this] { guarded([this] { readDocuments(m_from); }); });
+    connect(m_to.topics.get(), &RowSet::currentChanged, this,
+            [this] { guarded([this] { readDocuments(m_to); }); });
 
     m_searchFrom = new RecordSearch(searchConfig(SearchInstance::Programmes), tr, dm.messages(), this);
     m_searchFrom->setLocators({[this](const QVariantMap& key) { return m_from.progs->locate(key); }});
     SearchButtons::bind(this, *m_searchFrom, SearchButtonNames::withSuffix(QStringLiteral("F")));
-    m_searchTo = new RecordSearch(searchConfig(SearchInstance::CopyTargetProgrammes), tr, dm.messages(), this);
+    m_searchTo =
+        new RecordSearch(searchConfig(SearchInstance::CopyTargetProgrammes), tr, dm.messages(), this);
     m_searchTo->setParameter(QStringLiteral("TargetLevel"), dm.curLevel());
     m_searchTo->setLocators({[this](const QVariantMap& key) { return m_to.progs->locate(key); }});
     SearchButtons::bind(this, *m_searchTo, SearchButtonNames::withSuffix(QStringLiteral("T")));
@@ -188,7 +192,8 @@ void TfmProgCopy::guarded(const std::function<void()>& read) {
 }
 
 void TfmProgCopy::readTargets() {
-    m_to.progs->setParams(merged(progKeyOf(*m_from.progs).params(), {{QStringLiteral("CurLevel"), m_dm.curLevel()}}));
+    m_to.progs->setParams(
+        merged(progKeyOf(*m_from.progs).params(), {{QStringLiteral("CurLevel"), m_dm.curLevel()}}));
     m_to.progs->refresh();
     readTopics(m_to);
 }

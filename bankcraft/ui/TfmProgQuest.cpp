@@ -39,22 +39,18 @@ QList<GridColumn> codeLevelName(const char* code, const char* level, const char*
 
 TfmProgQuest::TfmProgQuest(Tdm& dm, QWidget* parent)
     : QDialog(parent), m_dm(dm), m_lists(new ProgQuestLists(dm, this)) {
-    setObjectName(QStringLiteral("TfmProgQuest"));
-    setWindowTitle(QStringLiteral("Редактирование программ"));
-    setModal(true);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(980, 760);
+    setUpWindow(this, QStringLiteral("TfmProgQuest"), QStringLiteral("Редактирование программ"), {980, 760});
 
-    QList<GridColumn> progColumns = codeLevelName("PROGCODE", "PROGLEVEL", "PROGNAME", "");
-    progColumns.insert(2, columns::number(QStringLiteral("PROGNUM"), QStringLiteral("Номер"), 60));
-    m_progs = readOnlyGrid(m_lists->programmes(), progColumns, QStringLiteral("dxProgList"), this);
+    // The name and count columns are titled by the mode (showMode).
+    m_progs = readOnlyGrid(m_lists->programmes(), columns::programmes(false, QString()),
+                           QStringLiteral("dxProgList"), this);
     m_progs->setStretchColumn(QStringLiteral("PROGNAME"));
     m_topics = readOnlyGrid(m_lists->topics(), codeLevelName("TEMACODE", "TEMALEVEL", "TEMANAME", "Из темы"),
                             QStringLiteral("dxTemaList"), this);
     m_topics->setStretchColumn(QStringLiteral("TEMANAME"));
-    m_docs = readOnlyGrid(m_lists->documents(), codeLevelName("DOCCODE", "DOCLEVEL", "DOCNAME", "Из документа"),
-                          QStringLiteral("dxDocList"), this);
+    m_docs =
+        readOnlyGrid(m_lists->documents(), codeLevelName("DOCCODE", "DOCLEVEL", "DOCNAME", "Из документа"),
+                     QStringLiteral("dxDocList"), this);
     m_docs->setStretchColumn(QStringLiteral("DOCNAME"));
     for (DataGrid* g : {m_progs, m_topics, m_docs})
         g->setFooter(QStringLiteral("QCNT"), DataGrid::Footer::Sum, countText);
@@ -128,8 +124,9 @@ TfmProgQuest::~TfmProgQuest() {
 
 void TfmProgQuest::showMode() {
     const bool adding = m_lists->mode() == ProgQuestLists::Mode::Adding;
-    m_progs->model()->setCaption(QStringLiteral("PROGNAME"), adding ? QStringLiteral("Добавление заданий в программу:")
-                                                                    : QStringLiteral("Исключение заданий из программы:"));
+    m_progs->model()->setCaption(QStringLiteral("PROGNAME"),
+                                 adding ? QStringLiteral("Добавление заданий в программу:")
+                                        : QStringLiteral("Исключение заданий из программы:"));
     const QString count = adding ? QStringLiteral("Не включено заданий") : QStringLiteral("Включено заданий");
     for (DataGrid* g : {m_progs, m_topics, m_docs})
         g->model()->setCaption(QStringLiteral("QCNT"), count);
@@ -165,8 +162,9 @@ bool TfmProgQuest::confirm(const MemberScope& scope) {
     const QString name = topic ? m_lists->topics().current().text(QStringLiteral("TEMANAME"))
                                : m_lists->documents().current().text(QStringLiteral("DOCNAME"));
     return m_dm.messages().ask(QStringLiteral("Внимание"),
-                               verb + (topic ? QStringLiteral(" все вопросы по теме: \r\n")
-                                             : QStringLiteral(" все вопросы по документу: \r\n")) +
+                               verb +
+                                   (topic ? QStringLiteral(" все вопросы по теме: \r\n")
+                                          : QStringLiteral(" все вопросы по документу: \r\n")) +
                                    name + u'?');
 }
 

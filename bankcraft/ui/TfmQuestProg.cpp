@@ -17,8 +17,8 @@
 #include "bankcraft/ui/WindowParts.h"
 
 #include <QCloseEvent>
-#include <QLabel>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSplitter>
@@ -31,48 +31,37 @@ namespace {
 // The programmes of the current level that do (EXISTS) or do not (NOT EXISTS) contain the question;
 // a question that is not in the bank is in none and can go into none.
 QString programmesSql(bool containing) {
-    return QStringLiteral("select p.ProgCode, p.ProgNum, p.ProgName, p.ProgLevel, (Select COUNT(*) from QuestProg "
-                          "where QuestProg.ProgCode=p.ProgCode AND QuestProg.ProgLevel=p.ProgLevel ) as qCnt from "
-                          "PROGRAMM p where p.ProgLevel= :CurLevel AND ") +
+    return QStringLiteral(
+               "select p.ProgCode, p.ProgNum, p.ProgName, p.ProgLevel, (Select COUNT(*) from QuestProg "
+               "where QuestProg.ProgCode=p.ProgCode AND QuestProg.ProgLevel=p.ProgLevel ) as qCnt from "
+               "PROGRAMM p where p.ProgLevel= :CurLevel AND ") +
            (containing ? QStringLiteral("EXISTS") : QStringLiteral("NOT EXISTS")) +
-           QStringLiteral(" (Select qp.ProgCode, qp.ProgLevel from QuestProg qp where qp.ProgCode= p.ProgCode AND "
-                          "qp.ProgLevel= p.ProgLevel AND qp.SysQuestCode= :SysQuestCode AND qp.SysQuestLevel= "
-                          ":SysQuestLevel) ") +
+           QStringLiteral(
+               " (Select qp.ProgCode, qp.ProgLevel from QuestProg qp where qp.ProgCode= p.ProgCode AND "
+               "qp.ProgLevel= p.ProgLevel AND qp.SysQuestCode= :SysQuestCode AND qp.SysQuestLevel= "
+               ":SysQuestLevel) ") +
            (containing ? QString()
-                       : QStringLiteral("AND EXISTS (Select SysQuestCode from Quest where SysQuestCode=:SysQuestCode "
-                                        "AND SysQuestLevel= :SysQuestLevel) ")) +
+                       : QStringLiteral(
+                             "AND EXISTS (Select SysQuestCode from Quest where SysQuestCode=:SysQuestCode "
+                             "AND SysQuestLevel= :SysQuestLevel) ")) +
            QStringLiteral("GROUP BY p.ProgCode, p.ProgNum, p.ProgName, p.ProgLevel ORDER BY p.ProgNum");
-}
-
-RowSetSql readOnly(const QString& select, const char* code, const char* level) {
-    return {select, {}, {}, {}, {QString::fromLatin1(code), QString::fromLatin1(level)}, {}, {}};
-}
-
-QList<GridColumn> programmeColumns(const QString& caption) {
-    QList<GridColumn> c = columns::programmes();
-    for (GridColumn& column : c)
-        column.editable = false;
-    c[3].caption = caption;
-    return c;
 }
 
 } // namespace
 
 TfmQuestProg::TfmQuestProg(Tdm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("TfmQuestProg"));
-    setWindowTitle(QStringLiteral("Редактирование программ"));
-    setModal(true);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(1100, 720);
+    setUpWindow(this, QStringLiteral("TfmQuestProg"), QStringLiteral("Редактирование программ"), {1100, 720});
 
     db::Transaction& tr = dm.IBTransaction1();
     MessageService* messages = &dm.messages();
-    m_docRows = std::make_unique<RowSet>(tr, readOnly(queries::topicDocuments(), "DOCCODE", "DOCLEVEL"), messages);
-    m_questRows =
-        std::make_unique<RowSet>(tr, readOnly(queries::pairQuestions(), "SYSQUESTCODE", "SYSQUESTLEVEL"), messages);
-    m_inRows = std::make_unique<RowSet>(tr, readOnly(programmesSql(true), "PROGCODE", "PROGLEVEL"), messages);
-    m_outRows = std::make_unique<RowSet>(tr, readOnly(programmesSql(false), "PROGCODE", "PROGLEVEL"), messages);
+    m_docRows = std::make_unique<RowSet>(tr, readOnlyList(queries::topicDocuments(), "DOCCODE", "DOCLEVEL"),
+                                         messages);
+    m_questRows = std::make_unique<RowSet>(
+        tr, readOnlyList(queries::pairQuestions(), "SYSQUESTCODE", "SYSQUESTLEVEL"), messages);
+    m_inRows =
+        std::make_unique<RowSet>(tr, readOnlyList(programmesSql(true), "PROGCODE", "PROGLEVEL"), messages);
+    m_outRows =
+        std::make_unique<RowSet>(tr, readOnlyList(programmesSql(false), "PROGCODE", "PROGLEVEL"), messages);
 
     auto* left = new QWidget(this);
     m_topics = readOnlyGrid(dm.dstTema(), columns::topics(false), QStringLiteral("dxTemaList"), left);
@@ -86,14 +75,16 @@ TfmQuestProg::TfmQuestProg(Tdm& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addWidget(leftParts);
 
-    m_in = readOnlyGrid(*m_inRows, programmeColumns(QStringLiteral("Программы, содержащие задание")),
-                        QStringLiteral("dxProgAdd"), this);
-    m_out = readOnlyGrid(*m_outRows, programmeColumns(QStringLiteral("Программы, не содержащие задание")),
+    m_in =
+        readOnlyGrid(*m_inRows, columns::programmes(false, QStringLiteral("Программы, содержащие задание")),
+                     QStringLiteral("dxProgAdd"), this);
+    m_out = readOnlyGrid(*m_outRows,
+                         columns::programmes(false, QStringLiteral("Программы, не содержащие задание")),
                          QStringLiteral("dxProgDel"), this);
     for (DataGrid* g : {m_in, m_out})
         g->setStretchColumn(QStringLiteral("PROGNAME"));
     m_add = windowButton(QStringLiteral("bAdd"), QStringLiteral("<"), this);
-    m_add->setToolTip(QStringLiteral("Добавить вопрос в выбранную рограмму"));
+    m_add->setToolTip(QStringLiteral("Добавить вопрос в выбранную программу"));
     m_addAll = windowButton(QStringLiteral("bAddAll"), QStringLiteral("<<"), this);
     m_addAll->setToolTip(QStringLiteral("Добавить вопрос во все программы"));
     m_del = windowButton(QStringLiteral("bDel"), QStringLiteral(">"), this);
@@ -134,7 +125,8 @@ TfmQuestProg::TfmQuestProg(Tdm& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
     connect(&dm.dstTema(), &RowSet::currentChanged, this, [this] { follow(&TfmQuestProg::readDocuments); });
     connect(m_docRows.get(), &RowSet::currentChanged, this, [this] { follow(&TfmQuestProg::readQuestions); });
-    connect(m_questRows.get(), &RowSet::currentChanged, this, [this] { follow(&TfmQuestProg::readProgrammes); });
+    connect(m_questRows.get(), &RowSet::currentChanged, this,
+            [this] { follow(&TfmQuestProg::readProgrammes); });
 
     m_search = new RecordSearch(searchConfig(SearchInstance::Questions), tr, dm.messages(), this);
     m_search->setLocators({[&dm](const QVariantMap& key) { return dm.dstTema().locate(key); },

@@ -2,10 +2,20 @@
 
 #include "DataGrid.h"
 
+#include <QDialog>
 #include <QPushButton>
 #include <QTableView>
 
 namespace bankcraft {
+
+void setUpWindow(QDialog* window, const QString& name, const QString& caption, QSize size, bool maximizable) {
+    window->setObjectName(name);
+    window->setWindowTitle(caption);
+    window->setModal(true);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowFlag(Qt::WindowMaximizeButtonHint, maximizable);
+    window->resize(size);
+}
 
 DataGrid* readOnlyGrid(RowSet& rows, QList<GridColumn> columns, const QString& name, QWidget* parent) {
     auto* grid = new DataGrid(rows, std::move(columns), parent);
