@@ -4,7 +4,7 @@
 #include "MessageService.h"
 #include "Statement.h"
 #include "bankcraft/core/BankErrors.h"
-#include "bankcraft/core/BankSql.h"
+#include "bankcraft/core/BankQueries.h"
 #include "bankcraft/core/Tdm.h"
 
 namespace bankcraft {
@@ -62,10 +62,10 @@ CardSetEditor::CardSetEditor(Tdm& dm, int setCode, QObject* parent)
                  kQuestKey),
         messages);
     m_docs = std::make_unique<RowSet>(
-        tr, readOnly(banksql::topicDocuments(), {QStringLiteral("DOCCODE"), QStringLiteral("DOCLEVEL")}), messages);
+        tr, readOnly(queries::topicDocuments(), {QStringLiteral("DOCCODE"), QStringLiteral("DOCLEVEL")}), messages);
     m_quests = std::make_unique<RowSet>(
         tr,
-        readOnly(banksql::pairQuestions(), kQuestKey),
+        readOnly(queries::pairQuestions(), kQuestKey),
         messages);
 
     m_cards->setParams({{QStringLiteral("QCardSetCode"), setCode}});

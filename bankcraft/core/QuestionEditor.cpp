@@ -6,7 +6,7 @@
 #include "Statement.h"
 #include "Transaction.h"
 #include "bankcraft/core/BankErrors.h"
-#include "bankcraft/core/BankSql.h"
+#include "bankcraft/core/BankQueries.h"
 #include "bankcraft/core/Tdm.h"
 
 #include <QFile>
@@ -69,7 +69,7 @@ RowSetSql questSql() {
     const QString key = QStringLiteral(" where SYSQUESTCODE = :OLD_SYSQUESTCODE AND SYSQUESTLEVEL = "
                                        ":OLD_SYSQUESTLEVEL");
     return {
-        banksql::pairQuestions(),
+        queries::pairQuestions(),
         QStringLiteral("insert into QUEST (DOCCODE, DOCLEVEL, GLAVACODE, HELPFILE, PARACODE, PICTCOMMENT, "
                        "PICTFILE, QUESTCODE, QUESTTEXT, RAZDCODE, SYSQUESTCODE, SYSQUESTLEVEL, TEMACODE, "
                        "TEMALEVEL) values (:DOCCODE, :DOCLEVEL, :GLAVACODE, :HELPFILE, :PARACODE, "
@@ -123,7 +123,7 @@ QList<int> codes(const db::Rows& rows) {
 QuestionEditor::QuestionEditor(Tdm& dm, QObject* parent) : QObject(parent), m_dm(dm) {
     MessageService* messages = &dm.messages();
     m_docs = std::make_unique<RowSet>(dm.IBTransaction1(),
-                                      RowSetSql{banksql::topicDocuments(),
+                                      RowSetSql{queries::topicDocuments(),
                                                 {},
                                                 {},
                                                 {},
