@@ -55,9 +55,9 @@ QString countText(double n) {
     return QString::number(qint64(n));
 }
 
-DataGrid* readOnlyGrid(RowSet& rows, QList<GridColumn> columns, const char* name, QWidget* parent) {
+DataGrid* readOnlyGrid(RowSet& rows, QList<GridColumn> columns, const QString& name, QWidget* parent) {
     auto* grid = new DataGrid(rows, std::move(columns), parent);
-    grid->setObjectName(QString::fromLatin1(name));
+    grid->setObjectName(name);
     grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->view()->setTabKeyNavigation(false);
     return grid;

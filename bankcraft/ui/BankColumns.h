@@ -23,7 +23,7 @@ GridColumn number(const QString& field, const QString& caption, int width);
 // A footer's figure as a whole number.
 QString countText(double n);
 // A grid that is only looked at and chosen from: nothing is typed in it, Tab leaves it.
-DataGrid* readOnlyGrid(RowSet& rows, QList<GridColumn> columns, const char* name, QWidget* parent);
+DataGrid* readOnlyGrid(RowSet& rows, QList<GridColumn> columns, const QString& name, QWidget* parent);
 // The topics ("dxTemaList") and the documents of a topic ("dxDocList") as the question windows show
 // them: read-only, with the number of rows and the sum of the questions beneath.
 DataGrid* topicGrid(RowSet& rows, QWidget* parent);

@@ -55,12 +55,12 @@ TfmDocMove::TfmDocMove(Tdm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     m_targetRows =
         std::make_unique<RowSet>(tr, readOnlyList(kOtherTopics, "TEMACODE", "TEMALEVEL"), &dm.messages());
 
-    m_topics = readOnlyGrid(dm.dstTema(), retitled(columns::topics(false), QStringLiteral("Из темы")),
+    m_topics = columns::readOnlyGrid(dm.dstTema(), retitled(columns::topics(false), QStringLiteral("Из темы")),
                             QStringLiteral("dxTemaList"), this);
     m_docs =
-        readOnlyGrid(*m_docRows, retitled(columns::topicDocuments(), QStringLiteral("Перенести документ")),
+        columns::readOnlyGrid(*m_docRows, retitled(columns::topicDocuments(), QStringLiteral("Перенести документ")),
                      QStringLiteral("dxDocList"), this);
-    m_targets = readOnlyGrid(*m_targetRows, retitled(columns::topics(false), QStringLiteral("В тему")),
+    m_targets = columns::readOnlyGrid(*m_targetRows, retitled(columns::topics(false), QStringLiteral("В тему")),
                              QStringLiteral("dxToTema"), this);
     m_move = windowButton(QStringLiteral("bMove"), QStringLiteral("Перенести"), this);
     QPushButton* exit = windowButton(QStringLiteral("bExit"), QStringLiteral("Выход"), this);

@@ -93,9 +93,9 @@ TfmProgCopy::TfmProgCopy(Tdm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
             columns::programmes(false, from ? QStringLiteral("Из программы") : QStringLiteral("В программу"));
         const QString suffix = from ? QStringLiteral("From") : QStringLiteral("To");
         side->grids = {
-            readOnlyGrid(*side->progs, progColumns, QStringLiteral("dxProg") + suffix, this),
-            readOnlyGrid(*side->topics, columns::topics(false), QStringLiteral("dxTema") + suffix, this),
-            readOnlyGrid(*side->docs, columns::topicDocuments(), QStringLiteral("dxDoc") + suffix, this)};
+            columns::readOnlyGrid(*side->progs, progColumns, QStringLiteral("dxProg") + suffix, this),
+            columns::readOnlyGrid(*side->topics, columns::topics(false), QStringLiteral("dxTema") + suffix, this),
+            columns::readOnlyGrid(*side->docs, columns::topicDocuments(), QStringLiteral("dxDoc") + suffix, this)};
         for (DataGrid* g : std::as_const(side->grids))
             g->setStretchColumn(g == side->grids[0]   ? QStringLiteral("PROGNAME")
                                 : g == side->grids[1] ? QStringLiteral("TEMANAME")

@@ -42,18 +42,18 @@ TfmProgQuest::TfmProgQuest(Tdm& dm, QWidget* parent)
     setUpWindow(this, QStringLiteral("TfmProgQuest"), QStringLiteral("Редактирование программ"), {980, 760});
 
     // The name and count columns are titled by the mode (showMode).
-    m_progs = readOnlyGrid(m_lists->programmes(), columns::programmes(false, QString()),
+    m_progs = columns::readOnlyGrid(m_lists->programmes(), columns::programmes(false, QString()),
                            QStringLiteral("dxProgList"), this);
     m_progs->setStretchColumn(QStringLiteral("PROGNAME"));
-    m_topics = readOnlyGrid(m_lists->topics(), codeLevelName("TEMACODE", "TEMALEVEL", "TEMANAME", "Из темы"),
+    m_topics = columns::readOnlyGrid(m_lists->topics(), codeLevelName("TEMACODE", "TEMALEVEL", "TEMANAME", "Из темы"),
                             QStringLiteral("dxTemaList"), this);
     m_topics->setStretchColumn(QStringLiteral("TEMANAME"));
     m_docs =
-        readOnlyGrid(m_lists->documents(), codeLevelName("DOCCODE", "DOCLEVEL", "DOCNAME", "Из документа"),
+        columns::readOnlyGrid(m_lists->documents(), codeLevelName("DOCCODE", "DOCLEVEL", "DOCNAME", "Из документа"),
                      QStringLiteral("dxDocList"), this);
     m_docs->setStretchColumn(QStringLiteral("DOCNAME"));
     for (DataGrid* g : {m_progs, m_topics, m_docs})
-        g->setFooter(QStringLiteral("QCNT"), DataGrid::Footer::Sum, countText);
+        g->setFooter(QStringLiteral("QCNT"), DataGrid::Footer::Sum, columns::countText);
     m_panel = new QuestionPanel(m_lists->questions(), this);
 
     auto* pair = new QSplitter(Qt::Horizontal, this);

@@ -64,8 +64,8 @@ TfmQuestProg::TfmQuestProg(Tdm& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
         std::make_unique<RowSet>(tr, readOnlyList(programmesSql(false), "PROGCODE", "PROGLEVEL"), messages);
 
     auto* left = new QWidget(this);
-    m_topics = readOnlyGrid(dm.dstTema(), columns::topics(false), QStringLiteral("dxTemaList"), left);
-    m_docs = readOnlyGrid(*m_docRows, columns::topicDocuments(), QStringLiteral("dxDocList"), left);
+    m_topics = columns::readOnlyGrid(dm.dstTema(), columns::topics(false), QStringLiteral("dxTemaList"), left);
+    m_docs = columns::readOnlyGrid(*m_docRows, columns::topicDocuments(), QStringLiteral("dxDocList"), left);
     m_panel = new QuestionPanel(*m_questRows, left);
     auto* leftParts = new QSplitter(Qt::Vertical, left);
     leftParts->setChildrenCollapsible(false);
@@ -76,9 +76,9 @@ TfmQuestProg::TfmQuestProg(Tdm& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     leftLayout->addWidget(leftParts);
 
     m_in =
-        readOnlyGrid(*m_inRows, columns::programmes(false, QStringLiteral("Программы, содержащие задание")),
+        columns::readOnlyGrid(*m_inRows, columns::programmes(false, QStringLiteral("Программы, содержащие задание")),
                      QStringLiteral("dxProgAdd"), this);
-    m_out = readOnlyGrid(*m_outRows,
+    m_out = columns::readOnlyGrid(*m_outRows,
                          columns::programmes(false, QStringLiteral("Программы, не содержащие задание")),
                          QStringLiteral("dxProgDel"), this);
     for (DataGrid* g : {m_in, m_out})

@@ -17,23 +17,11 @@ void setUpWindow(QDialog* window, const QString& name, const QString& caption, Q
     window->resize(size);
 }
 
-DataGrid* readOnlyGrid(RowSet& rows, QList<GridColumn> columns, const QString& name, QWidget* parent) {
-    auto* grid = new DataGrid(rows, std::move(columns), parent);
-    grid->setObjectName(name);
-    grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->view()->setTabKeyNavigation(false);
-    return grid;
-}
-
 QPushButton* windowButton(const QString& name, const QString& caption, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     b->setAutoDefault(false);
     return b;
-}
-
-QString countText(double n) {
-    return QString::number(qint64(n));
 }
 
 } // namespace bankcraft
