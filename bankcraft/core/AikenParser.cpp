@@ -28,7 +28,6 @@ class Aiken {
     explicit Aiken(const ParsedQuestion& place) : m_pending(place) {}
 
     ParseResult parse(const QString& text) {
-        ParseResult result;
         LineReader lines(text);
         TextLine line;
         bool ok = true;
@@ -43,12 +42,7 @@ class Aiken {
                           .arg(m_questionLine)
                     : QStringLiteral("Нет вариантов ответа и строки «ANSWER: X» у вопроса из строки %1")
                           .arg(m_questionLine));
-        if (!ok) {
-            result.error = m_error;
-            return result;
-        }
-        result.questions = std::move(m_questions);
-        return result;
+        return parseEnd(ok, m_error, m_questions);
     }
 
   private:

@@ -109,7 +109,6 @@ class Gift {
     explicit Gift(const ParsedQuestion& place) : m_place(place) {}
 
     ParseResult parse(const QString& text) {
-        ParseResult result;
         LineReader lines(text);
         TextLine line;
         GiftText question;
@@ -134,12 +133,7 @@ class Gift {
         }
         if (ok && !question.empty())
             ok = take(question, firstLine);
-        if (!ok) {
-            result.error = m_error;
-            return result;
-        }
-        result.questions = std::move(m_questions);
-        return result;
+        return parseEnd(ok, m_error, m_questions);
     }
 
   private:

@@ -37,9 +37,26 @@ struct ParseError {
     TextSpan span;
 };
 
+// A parse gives either the questions of the whole text or the first error and no question at all.
+struct ParseResult {
+    ParsedQuestions questions;
+    std::optional<ParseError> error;
+    bool ok() const { return !error.has_value(); }
+};
+
 // An error of the line `span`: the message, a line break and "Строка N".
 inline ParseError lineError(const QString& what, const TextSpan& span) {
     return {what + QStringLiteral("\r\nСтрока ") + QString::number(span.line), span};
+}
+
+// The end of a parse: every question, or the error and none.
+inline ParseResult parseEnd(bool ok, const ParseError& error, ParsedQuestions& questions) {
+    ParseResult result;
+    if (ok)
+        result.questions = std::move(questions);
+    else
+        result.error = error;
+    return result;
 }
 
 // A question with its place in the document and nothing else yet.
@@ -50,13 +67,6 @@ inline ParsedQuestion placedQuestion(int razdCode, int glavaCode, int paraCode) 
     q.paraCode = paraCode;
     return q;
 }
-
-// A parse gives either the questions of the whole text or the first error and no question at all.
-struct ParseResult {
-    ParsedQuestions questions;
-    std::optional<ParseError> error;
-    bool ok() const { return !error.has_value(); }
-};
 
 // The topic-document pair the questions go into, and the bank's current level they are created at.
 struct ImportTarget {
