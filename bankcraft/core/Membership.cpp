@@ -54,6 +54,12 @@ const QString kCopyColumns = QStringLiteral(
     "p.ProgLevel= :ProgLevel AND p.ProgLevel= :CurLevel");
 const QString kTopicOnly = QStringLiteral(" AND q.TemaCode= :TemaCode AND q.TemaLevel= :TemaLevel");
 
+// A programme's members among a pair's questions.
+const QString kRemovePairMembers = QStringLiteral(
+    "delete from QuestProg qp where qp.ProgCode= :ProgCode AND qp.ProgLevel= :ProgLevel AND EXISTS (Select * "
+    "from Quest q where q.SysQuestCode= qp.SysQuestCode AND q.SysQuestLevel= qp.SysQuestLevel AND q.TemaCode= "
+    ":TemaCode AND q.TemaLevel= :TemaLevel AND q.DocCode= :DocCode AND q.DocLevel= :DocLevel)");
+
 // The topic's questions are read document by document with the pair's clause.
 const QString& scopeClause(MemberScope::Kind kind) {
     return kind == MemberScope::Kind::Question ? kQuestionScope : kPairScope;
@@ -175,9 +181,28 @@ int Membership::add(const ProgKey& prog, const MemberScope& scope) {
 }
 
 int Membership::remove(const ProgKey& prog, const MemberScope& scope) {
-    return erase(
-        kQuestColumns + kInProgramme + scopeClause(scope.kind),
-        [&] { return paramSets(prog.params(), scope); }, scope.kind != MemberScope::Kind::Question);
+    if (scope.kind == MemberScope::Kind::Question)
+        return erase(
+            kQuestColumns + kInProgramme + kQuestionScope, [&] { return paramSets(prog.params(), scope); }, false);
+    // A document or a topic: each pair's members go with one statement, and the pair's lines of the
+    // programme's tests with them.
+    return inOneTransaction([&] {
+        db::Statement st(m_dm.IBTransaction2(), kRemovePairMembers);
+        int removed = 0;
+        for (const QVariantMap& params : paramSets(prog.params(), scope)) {
+            st.bindAll(params);
+            st.execute();
+            if (st.rowsAffected() == 0)
+                continue;
+            removed += st.rowsAffected();
+            m_dm.taskListDel(DocKey{params.value(QStringLiteral("DocCode")).toInt(),
+                                    params.value(QStringLiteral("DocLevel")).toInt()},
+                             TemaKey{params.value(QStringLiteral("TemaCode")).toInt(),
+                                     params.value(QStringLiteral("TemaLevel")).toInt()},
+                             prog);
+        }
+        return removed;
+    });
 }
 
 int Membership::addTo(const QuestKey& quest, const ProgKey& prog) {
