@@ -129,6 +129,12 @@ class Aiken {
 
 } // namespace
 
+bool isAikenAnswerLine(QStringView line) {
+    const QRegularExpressionMatch m = answerLine().match(line.toString());
+    const QChar letter = m.hasMatch() && m.captured(1).size() == 1 ? m.captured(1).at(0).toUpper() : QChar();
+    return letter >= u'A' && letter <= u'Z';
+}
+
 ParseResult parseAiken(const QString& text, int razdCode, int glavaCode, int paraCode) {
     return Aiken(placedQuestion(razdCode, glavaCode, paraCode)).parse(text);
 }

@@ -54,18 +54,27 @@ bool isPlain(const GiftChar& ch, QChar c) {
     return !ch.escaped && ch.c == c;
 }
 
-// The change a line makes to the count of open answer blocks.
-int braceBalance(QStringView line) {
+// The change a line makes to the count of open answer blocks, and whether it opens one at all.
+int braceBalance(QStringView line, bool* opens = nullptr) {
     int balance = 0;
     for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] == u'\\')
+        if (line[i] == u'\\') {
             ++i;
-        else if (line[i] == u'{')
+        } else if (line[i] == u'{') {
             ++balance;
-        else if (line[i] == u'}')
+            if (opens)
+                *opens = true;
+        } else if (line[i] == u'}') {
             --balance;
+        }
     }
     return balance;
+}
+
+bool opensBlock(QStringView line) {
+    bool opens = false;
+    braceBalance(line, &opens);
+    return opens;
 }
 
 QString toText(const GiftText& text, std::size_t from, std::size_t to) {
@@ -250,6 +259,13 @@ class Gift {
 };
 
 } // namespace
+
+bool isGiftLine(QStringView line) {
+    if (isComment(line))
+        return false;
+    const QStringView t = line.trimmed();
+    return t.startsWith(QLatin1String("::")) || isCategory(line) || opensBlock(line);
+}
 
 QString decodeHtmlEntities(const QString& text) {
     static const QHash<QString, QChar> named{

@@ -16,6 +16,10 @@ namespace bankcraft {
 // error gives its message and line, and no question at all.
 ParseResult parseGift(const QString& text, int razdCode, int glavaCode, int paraCode);
 
+// Whether a line shows the GIFT format: not a comment, and an answer block "{", a "::title" or a
+// "$CATEGORY:" line.
+bool isGiftLine(QStringView line);
+
 // Decodes HTML character references: the named ones GIFT texts use (&amp; &lt; &gt; &quot; &apos;
 // &nbsp;) and numeric ones (&#1025; &#x401;); anything else stays as written.
 QString decodeHtmlEntities(const QString& text);

@@ -24,6 +24,14 @@ struct ParsedQuestion {
 
 using ParsedQuestions = QList<ParsedQuestion>;
 
+// A question's place in its document: section, chapter and paragraph. GIFT and Aiken texts carry
+// none, so the user gives it once for the whole text.
+struct QuestionPlace {
+    int razdCode = 1;
+    int glavaCode = 1;
+    int paraCode = 1;
+};
+
 // A line of the import text as the panel holds it: its number from 1, the position of its first
 // character in the whole text and its length as written, so that the panel can select it.
 struct TextSpan {

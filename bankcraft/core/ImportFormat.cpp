@@ -5,42 +5,7 @@
 #include "bankcraft/core/ImportText.h"
 #include "bankcraft/core/TextImportParser.h"
 
-#include <QRegularExpression>
-
 namespace bankcraft {
-
-namespace {
-
-bool opensOwnBlock(QStringView line) {
-    QString tag;
-    for (const QChar c : line)
-        if (c != u' ')
-            tag += c;
-    return tag == QLatin1String("/*");
-}
-
-bool looksLikeGift(QStringView line) {
-    const QStringView t = line.trimmed();
-    if (t.startsWith(QLatin1String("//")))
-        return false;
-    if (t.startsWith(QLatin1String("::")) || t.startsWith(QLatin1String("$CATEGORY:"), Qt::CaseInsensitive))
-        return true;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        if (t[i] == u'\\')
-            ++i;
-        else if (t[i] == u'{')
-            return true;
-    }
-    return false;
-}
-
-bool isAikenAnswer(QStringView line) {
-    static const QRegularExpression re(QStringLiteral("^\\s*ANSWER\\s*:\\s*[A-Z]\\s*$"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return re.match(line.toString()).hasMatch();
-}
-
-} // namespace
 
 QString importFormatName(ImportFormat format) {
     switch (format) {
@@ -62,29 +27,18 @@ ImportFormat recogniseImportFormat(const QString& text) {
     while (lines.next(line)) {
         if (line.text.trimmed().isEmpty())
             continue;
-        if (first && opensOwnBlock(line.text))
+        if (first && importTagForm(line.text) == QLatin1String("/*"))
             return ImportFormat::Own;
         first = false;
-        if (looksLikeGift(line.text))
+        if (isGiftLine(line.text))
             return ImportFormat::Gift;
-        aiken = aiken || isAikenAnswer(line.text);
+        aiken = aiken || isAikenAnswerLine(line.text);
     }
     return aiken ? ImportFormat::Aiken : ImportFormat::Own;
 }
 
 std::optional<QuestionPlace> parseQuestionPlace(const QString& text) {
-    const QStringList parts = text.split(u'|');
-    QList<int> numbers;
-    for (const QString& part : parts) {
-        bool ok = false;
-        const int n = part.trimmed().toInt(&ok);
-        if (!ok)
-            return std::nullopt;
-        numbers << n;
-    }
-    if (numbers.size() != 3)
-        return std::nullopt;
-    return QuestionPlace{numbers.at(0), numbers.at(1), numbers.at(2)};
+    return readImportHeader(importTagForm(text));
 }
 
 ParseResult parseImportText(const QString& text, ImportFormat format, const QuestionPlace& place) {

@@ -19,14 +19,6 @@ QString importFormatName(ImportFormat format);
 // reads "ANSWER: X"; our own otherwise, whose parser then names the first line it cannot read.
 ImportFormat recogniseImportFormat(const QString& text);
 
-// Where the questions of a GIFT or Aiken text go in their document: those formats carry no section,
-// chapter and paragraph, so the user gives them once for the whole text.
-struct QuestionPlace {
-    int razdCode = 1;
-    int glavaCode = 1;
-    int paraCode = 1;
-};
-
 // "2|1|4", spaces allowed around the numbers: the place of GIFT and Aiken questions; nothing when the
 // text is not three whole numbers separated by "|".
 std::optional<QuestionPlace> parseQuestionPlace(const QString& text);

@@ -1,5 +1,7 @@
 #include "bankcraft/core/QuestionTextExport.h"
 
+#include "bankcraft/core/TextImportParser.h"
+
 #include "Cp1251.h"
 #include "Statement.h"
 #include "Transaction.h"
@@ -28,8 +30,7 @@ QString whereOf(TextExportScope::Kind kind) {
 
 // A line that the import would read as one of its tags instead of as text.
 bool readsAsTag(const QString& line) {
-    QString tag = line;
-    tag.remove(u' ');
+    const QString tag = importTagForm(line);
     return tag == QLatin1String("/*") || tag == QLatin1String("*/") || tag == QLatin1String("/-") ||
            tag == QLatin1String("-/");
 }

@@ -25,35 +25,34 @@ std::optional<int> wholeNumber(QStringView s) {
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-// Section, chapter and paragraph, read in that order from the tag form: each part up to the next
-// "|" must be a whole number and the paragraph is all that follows the second "|".
-bool readHeader(const QString& tag, ParsedQuestion& q) {
-    const qsizetype first = tag.indexOf(u'|');
-    if (first < 0)
-        return false;
-    const auto razd = wholeNumber(QStringView(tag).left(first));
-    if (!razd)
-        return false;
-    const qsizetype second = tag.indexOf(u'|', first + 1);
-    if (second < 0)
-        return false;
-    const auto glava = wholeNumber(QStringView(tag).mid(first + 1, second - first - 1));
-    if (!glava)
-        return false;
-    const auto para = wholeNumber(QStringView(tag).mid(second + 1));
-    if (!para)
-        return false;
-    q.razdCode = *razd;
-    q.glavaCode = *glava;
-    q.paraCode = *para;
-    return true;
-}
-
 bool isTag(const QString& tag) {
     return tag == kOpenText || tag == kOpenBlock || tag == kCloseBlock;
 }
 
 } // namespace
+
+QString importTagForm(QStringView line) {
+    QString tag;
+    for (const QChar c : line)
+        if (c != u' ')
+            tag += c;
+    return tag;
+}
+
+// Section, chapter and paragraph, read in that order: each part up to the next "|" must be a whole
+// number and the paragraph is all that follows the second "|".
+std::optional<QuestionPlace> readImportHeader(QStringView tag) {
+    const qsizetype first = tag.indexOf(u'|');
+    const qsizetype second = first < 0 ? -1 : tag.indexOf(u'|', first + 1);
+    if (second < 0)
+        return std::nullopt;
+    const auto razd = wholeNumber(tag.left(first));
+    const auto glava = wholeNumber(tag.mid(first + 1, second - first - 1));
+    const auto para = wholeNumber(tag.mid(second + 1));
+    if (!razd || !glava || !para)
+        return std::nullopt;
+    return QuestionPlace{*razd, *glava, *para};
+}
 
 void TextImportParser::readTagForm(QStringView line) {
     m_tag.clear();
@@ -112,13 +111,15 @@ bool TextImportParser::step(const TextLine& line) {
             return failAt(QStringLiteral("Не могу найти начало тестового задания"));
         m_state = State::Header;
         return true;
-    case State::Header:
-        m_pending = ParsedQuestion();
-        if (!readHeader(tag, m_pending))
+    case State::Header: {
+        const std::optional<QuestionPlace> place = readImportHeader(tag);
+        if (!place)
             return fail(QStringLiteral("Ошибка в заголовоке вопроса:") + kCrLf + u'"' + line.text.toString() +
                         u'"' + kCrLf + QStringLiteral(" Строка ") + QString::number(m_span.line));
+        m_pending = placedQuestion(place->razdCode, place->glavaCode, place->paraCode);
         m_state = State::QuestionTextExpected;
         return true;
+    }
     case State::QuestionTextExpected:
     case State::AnswerTextExpected: {
         const bool question = m_state == State::QuestionTextExpected;

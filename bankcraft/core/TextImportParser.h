@@ -4,6 +4,12 @@
 
 namespace bankcraft {
 
+// The tag form of a line: the line with every space (code 32) removed; tabs stay.
+QString importTagForm(QStringView line);
+// Section, chapter and paragraph from a header's tag form ("2|1|4"): each a whole number with an
+// optional sign; nothing when the tag form is not a header.
+std::optional<QuestionPlace> readImportHeader(QStringView tag);
+
 // The parser of the question import text. A text is a run of question blocks:
 //
 //   /*                      opens a block
