@@ -575,6 +575,17 @@ ImportOutcome QuestionEditor::importText(const QString& text, ImportFormat forma
     return out;
 }
 
+std::optional<QuestionPlace> QuestionEditor::importPlace(ImportFormat format, const QString& typed) const {
+    if (format == ImportFormat::Own)
+        return QuestionPlace{};
+    const std::optional<QuestionPlace> place = parseQuestionPlace(typed);
+    if (!place)
+        information(QStringLiteral("Укажите раздел, главу и пункт вопросов %1: три целых числа через \"|\", "
+                                   "например 1|1|1")
+                        .arg(importFormatName(format)));
+    return place;
+}
+
 std::optional<TextExport> QuestionEditor::exportText(TextExportScope::Kind kind) {
     if (!hasDocument()) {
         information(noDocumentText(QStringLiteral("выгружайте тестовые задания.")));

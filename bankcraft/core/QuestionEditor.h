@@ -105,6 +105,9 @@ class QuestionEditor : public QObject {
     // GIFT and Aiken questions go to `place`.
     ImportOutcome importText(const QString& text, ImportFormat format = ImportFormat::Own,
                              const QuestionPlace& place = {});
+    // The place of a GIFT or Aiken text's questions as typed ("2|1|4"); any place for our own format,
+    // whose blocks carry theirs. Nothing (the refusal shown) when the text is no place.
+    std::optional<QuestionPlace> importPlace(ImportFormat format, const QString& typed) const;
     // The questions of the current pair, of its document in every topic, or of its whole topic, as
     // committed, written in the import format. Nothing (the refusal shown) without a current document.
     std::optional<TextExport> exportText(TextExportScope::Kind kind);

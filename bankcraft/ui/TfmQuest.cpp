@@ -1,7 +1,6 @@
 #include "bankcraft/ui/TfmQuest.h"
 
 #include "AppContext.h"
-#include "Cp1251.h"
 #include "DataGrid.h"
 #include "LibraryRef.h"
 #include "ListEditing.h"
@@ -15,6 +14,7 @@
 #include "ViewerWindow.h"
 #include "bankcraft/core/ImportText.h"
 #include "bankcraft/core/LibraryFile.h"
+#include "bankcraft/core/LibraryLink.h"
 #include "bankcraft/core/QuestionEditor.h"
 #include "bankcraft/core/Tdm.h"
 #include "bankcraft/ui/BankColumns.h"
@@ -608,23 +608,24 @@ void TfmQuest::attachLibraryFile() {
     }
     // The dialog starts at the question's page, else at the document's, else in the library.
     const QString link = m_editor->questions().current().text(kHelpFile);
-    const qsizetype hash = link.indexOf(u'#');
-    const QString anchor = hash < 0 ? QString() : link.mid(hash + 1);
     const QString docFile =
         m_editor->hasDocument() ? m_editor->documents().current().text(QStringLiteral("DOCFILE")) : QString();
     QString start = ctx.LibDir;
-    if (!link.isEmpty())
-        start = LibraryRef::resolve(ctx.LibDir, link).file;
-    else if (!docFile.isEmpty())
+    QString anchor;
+    if (!link.isEmpty()) {
+        const LibraryRef::Target linked = LibraryRef::resolve(ctx.LibDir, link);
+        start = linked.file;
+        anchor = linked.anchor;
+    } else if (!docFile.isEmpty()) {
         start = LibraryRef::resolve(ctx.LibDir, docFile, false).file;
+    }
     const QString file =
         messages.openFile(this, start, QStringLiteral("Файлы HTML|*.htm; *.html|Все файлы|*.*"), {});
     if (file.isEmpty() || !QFileInfo::exists(file))
         return;
     const std::optional<QString> page = docFileFor(ctx.LibDir, file);
     if (!page) {
-        messages.information(kAttention, QStringLiteral("Файл должен находиться в каталоге\r\n") +
-                                             ctx.LibDir + QStringLiteral("\r\nили в его подкаталогах."));
+        messages.information(kAttention, LibraryLink::pageOutsideText(ctx.LibDir));
         return;
     }
     if (openLibraryPicker)
@@ -670,11 +671,9 @@ void TfmQuest::saveText() {
     const QString file = messages.saveFile(this, m_dm.app().StartDir, kTextFilter, QStringLiteral("txt"));
     if (file.isEmpty())
         return;
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        f.write(cp1251::fromUnicode(TfmTextIn::forBank(m_text->toPlainText()))) < 0 || !f.flush()) {
-        messages.error(QStringLiteral("Ошибка"), QStringLiteral("Не удалось записать файл\r\n") + file +
-                                                     QStringLiteral("\r\n") + f.errorString());
+    QString error;
+    if (!writeTextFile(file, TfmTextIn::forBank(m_text->toPlainText()), &error)) {
+        messages.error(QStringLiteral("Ошибка"), error);
         return;
     }
     m_text->clear();
@@ -682,21 +681,12 @@ void TfmQuest::saveText() {
 
 void TfmQuest::importText() {
     const ImportFormat format = textFormat();
-    QuestionPlace place;
-    if (format != ImportFormat::Own) {
-        const std::optional<QuestionPlace> given = parseQuestionPlace(m_place->text());
-        if (!given) {
-            m_dm.messages().information(
-                QStringLiteral("Внимание"),
-                QStringLiteral("Укажите раздел, главу и пункт вопросов %1: три целых числа "
-                               "через \"|\", например 1|1|1")
-                    .arg(importFormatName(format)));
-            m_place->setFocus();
-            return;
-        }
-        place = *given;
+    const std::optional<QuestionPlace> place = m_editor->importPlace(format, m_place->text());
+    if (!place) {
+        m_place->setFocus();
+        return;
     }
-    const ImportOutcome out = m_editor->importText(m_text->toPlainText(), format, place);
+    const ImportOutcome out = m_editor->importText(m_text->toPlainText(), format, *place);
     m_dm.messages().show(out.caption, out.fullText(), out.icon);
     if (out.kind != ImportOutcome::Kind::ParseFailed)
         return;
