@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -128,6 +129,17 @@ void generateBank(db::Connection& conn, int questions) {
 void createBank(db::Connection& conn, int questions) {
     db::createDatabaseFromScript(conn, Settings::load(nullptr).bankSchemaScript);
     generateBank(conn, questions);
+}
+
+void createTimedBank(const QString& file, int questions) {
+    QElapsedTimer t;
+    t.start();
+    {
+        db::Connection conn(paramsFor(file));
+        createBank(conn, questions);
+    }
+    std::printf("embedded: bank of %d questions generated in %lld ms\n", questions,
+                static_cast<long long>(t.elapsed()));
 }
 
 db::ConnectParams paramsFor(const QString& database) {

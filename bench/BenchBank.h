@@ -29,6 +29,9 @@ QByteArray picture(int quest);
 void generateBank(db::Connection& conn, int questions);
 // Creates the database from the bank's schema script and fills it; the connection stays attached.
 void createBank(db::Connection& conn, int questions);
+// Creates and fills a bank of `questions` questions in the embedded engine's file `file`, and prints
+// how long that took.
+void createTimedBank(const QString& file, int questions);
 
 // Connection parameters of the programs' own account.
 db::ConnectParams paramsFor(const QString& database);

@@ -13,6 +13,7 @@
 //                                                   shown; BANK keeps the generated bank for later runs)
 #include "AppContext.h"
 #include "BenchBank.h"
+#include "BenchMessages.h"
 #include "BenchTiming.h"
 #include "DbError.h"
 #include "MessageService.h"
@@ -27,7 +28,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -55,17 +55,11 @@ void check(bool ok, const QString& what) {
         throw Failure{what};
 }
 
-// Any message is a failure of the run: the designer's work reports its errors that way.
-class CountingMessages : public MessageService {
+// Any message is a failure of the run: the designer's work reports its errors that way. Its
+// questions are answered "Да", as the user who asked for the work would answer them.
+class AgreeingMessages : public CountingMessages {
   public:
-    void show(const QString& caption, const QString& text, Icon) override {
-        std::printf("message: %s: %s\n", qPrintable(caption), qPrintable(text));
-        ++count;
-    }
     bool question(const QString&, const QString&, Default) override { return true; }
-    QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    int count = 0;
 };
 
 // Runs statements in one transaction of the floor's connection and commits.
@@ -172,14 +166,7 @@ int main(int argc, char** argv) {
         // A bank kept from an earlier run (the optional third argument) saves generating it again.
         const QString kept = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
         if (kept.isEmpty() || !QFile::copy(kept, file)) {
-            QElapsedTimer t;
-            t.start();
-            {
-                db::Connection conn(paramsFor(file));
-                createBank(conn, questions);
-            }
-            std::printf("embedded: bank of %d questions generated in %lld ms\n", questions,
-                        static_cast<long long>(t.elapsed()));
+            createTimedBank(file, questions);
             if (!kept.isEmpty())
                 QFile::copy(file, kept);
         }
@@ -258,7 +245,7 @@ int main(int argc, char** argv) {
             static_cast<long long>(topicDocs.size()), largestProg,
             static_cast<long long>(progQuestions.size()), doc, static_cast<long long>(moving.size()));
 
-        CountingMessages messages;
+        AgreeingMessages messages;
         AppContext ctx(ProgramKind::Bankcraft, dir.path(), dir.path(),
                        QDir(dir.path()).filePath("bankcraft.INI"), &messages);
         ctx.DB_BTZ().setParams(paramsFor(file));

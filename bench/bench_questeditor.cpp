@@ -25,7 +25,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
@@ -96,14 +95,8 @@ int main(int argc, char** argv) {
                                   : QDir(dir.path()).filePath("bench_quest.fdb");
     bool ok = true;
     try {
-        if (!QFileInfo::exists(file)) {
-            db::Connection conn(paramsFor(file));
-            QElapsedTimer t;
-            t.start();
-            createBank(conn, questions);
-            std::printf("embedded: bank of %d questions generated in %lld ms\n", questions,
-                        static_cast<long long>(t.elapsed()));
-        }
+        if (!QFileInfo::exists(file))
+            createTimedBank(file, questions);
         CountingMessages messages;
         AppContext ctx(ProgramKind::Bankcraft, dir.path(), dir.path(),
                        QDir(dir.path()).filePath("bankcraft.INI"), &messages);

@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -79,14 +78,7 @@ int main(int argc, char** argv) {
     const QString file = QDir(dir.path()).filePath("bench_study.fdb");
     bool ok = true;
     try {
-        {
-            db::Connection conn(paramsFor(file));
-            QElapsedTimer t;
-            t.start();
-            createBank(conn, questions);
-            std::printf("embedded: bank of %d questions generated in %lld ms\n", questions,
-                        static_cast<long long>(t.elapsed()));
-        }
+        createTimedBank(file, questions);
         writeLibrary(dir.path());
         CountingMessages messages;
         AppContext ctx(ProgramKind::Studydesk, dir.path(), dir.path(),

@@ -124,7 +124,6 @@ bool setLevel(Invocation& in) {
     return ensureConnected(in.ctx, DbKind::Bank) && AccessLevel::set(in.ctx, in.value);
 }
 
-// The same import as the editor's "Внести в БД"; the bank is the one the command line has chosen.
 // The action's value and the given options of `options`, as the import and export commands read them.
 QStringList commandArguments(Invocation& in, const QString& action,
                              const QList<QCommandLineOption>& options) {
@@ -135,6 +134,7 @@ QStringList commandArguments(Invocation& in, const QString& action,
     return args;
 }
 
+// The same import as the editor's "Внести в БД"; the bank is the one the command line has chosen.
 bool importQuestions(Invocation& in) {
     return runImportCommand(in.ctx,
                             commandArguments(in, QStringLiteral("import"), {kTema, kDoc, kFormat, kPlace}),

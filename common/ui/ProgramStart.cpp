@@ -145,10 +145,13 @@ MessageService& ProgramStart::messages() const { return *m_messages; }
 
 int ProgramStart::run(QWidget& mainWindow) {
     mainWindow.show();
-    QTimer::singleShot(0, &mainWindow, [this, &mainWindow] {
-        UserSetup setup;
-        offerFirstStart(*m_ctx, m_place.perUser, setup, &mainWindow);
-    });
+    // Only the user's data folder of an installed program may want the first start; elsewhere the
+    // user's setup file is not read at all.
+    if (m_place.perUser)
+        QTimer::singleShot(0, &mainWindow, [this, &mainWindow] {
+            UserSetup setup;
+            offerFirstStart(*m_ctx, true, setup, &mainWindow);
+        });
     const int code = QApplication::exec();
     if (mainWindow.isVisible())
         mainWindow.close();
