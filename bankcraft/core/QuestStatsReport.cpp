@@ -178,6 +178,11 @@ QString statFilterText(const QuestStatsFilter& filter) {
     return parts.join(QStringLiteral("; "));
 }
 
+QString statTotals(const QuestStats& stats) {
+    return QStringLiteral("Протоколов: ") + QString::number(stats.protocols) +
+           QStringLiteral("; вопросов: ") + QString::number(stats.questions.size());
+}
+
 QByteArray statCsv(const QList<QuestionStat>& rows) {
     return protocols::csvText(QList<QStringList>{statCaptions()} +
                               protocols::tableCells<StatColumn>(rows, statCell));
@@ -195,10 +200,7 @@ std::unique_ptr<QTextDocument> buildStatReport(const QuestStats& stats, const Qu
     QTextCursor c(doc.get());
     reportParagraph(c, kTitle, reportFont(16, true), Qt::AlignHCenter, true);
     reportParagraph(c, statFilterText(filter), reportFont(12, false), Qt::AlignHCenter);
-    reportParagraph(c,
-                    QStringLiteral("Протоколов: ") + QString::number(stats.protocols) +
-                        QStringLiteral("; вопросов: ") + QString::number(stats.questions.size()),
-                    reportFont(12, false), Qt::AlignLeft);
+    reportParagraph(c, statTotals(stats), reportFont(12, false), Qt::AlignLeft);
     // The text takes the most room; codes and figures little.
     reportTable(c, statCaptions(), {5, 5, 12, 14, 28, 5, 5, 6, 5, 5, 10},
                 protocols::tableCells<StatColumn>(stats.questions, statCell),

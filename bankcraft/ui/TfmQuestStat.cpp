@@ -395,8 +395,7 @@ void TfmQuestStat::fillLists() {
     m_neverModel->setRows(rows);
     m_tabs->setTabText(1, QStringLiteral("Не задававшиеся (") + QString::number(m_stats.neverAsked.size()) +
                               u')');
-    m_lbTotal->setText(QStringLiteral("Протоколов: ") + QString::number(m_stats.protocols) +
-                       QStringLiteral("; вопросов: ") + QString::number(m_stats.questions.size()));
+    m_lbTotal->setText(statTotals(m_stats));
     for (QTableView* view : {m_sgStat, m_sgNever})
         if (view->model()->rowCount() > 0)
             view->setCurrentIndex(view->model()->index(0, 0));
