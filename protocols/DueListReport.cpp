@@ -15,14 +15,8 @@ namespace {
 const QString kTitle = QStringLiteral("Сроки проверки знаний");
 
 QList<QStringList> dueCells(const QList<DueRow>& rows, const QDate& today) {
-    QList<QStringList> cells;
-    for (const DueRow& r : rows) {
-        QStringList fields;
-        for (int c = 0; c < int(DueColumn::Count); ++c)
-            fields << dueCell(r, DueColumn(c), today);
-        cells << fields;
-    }
-    return cells;
+    return tableCells<DueColumn>(rows,
+                                 [&today](const DueRow& r, DueColumn c) { return dueCell(r, c, today); });
 }
 
 } // namespace

@@ -23,10 +23,7 @@ QString dueFilterText(const DueFilter& filter);
 // The list's heading: "Сроки проверки знаний на 13.12.2026".
 QString dueTitle(const QDate& today);
 
-// The rows for a spreadsheet: a line of captions, then one line per row; fields separated by ";",
-// lines ended by CR LF, in Windows-1251, as Russian spreadsheet programs open a CSV file by default.
-// A field holding ";", a double quotation mark or a line break is put in double quotation marks,
-// those inside doubled.
+// The rows for a spreadsheet (see csvText): a line of captions, then one line per row.
 QByteArray dueCsv(const QList<DueRow>& rows, const QDate& today);
 
 // The printout: the heading with the date, the filter, the number of rows and the table, whose

@@ -26,4 +26,19 @@ void reportParagraph(QTextCursor& cursor, const QString& text, const QTextCharFo
 void reportTable(QTextCursor& cursor, const QStringList& captions, const QList<double>& widths,
                  const QList<QStringList>& rows, const std::function<QColor(int row)>& rowColour = {});
 
+// The texts of a list for a table or a CSV file: per row, `cell(row, column)` for every column of the
+// enumeration `Column` before its `Count`.
+template <typename Column, typename Row, typename Cell>
+QList<QStringList> tableCells(const QList<Row>& rows, Cell cell) {
+    QList<QStringList> out;
+    out.reserve(rows.size());
+    for (const Row& r : rows) {
+        QStringList fields;
+        for (int c = 0; c < int(Column::Count); ++c)
+            fields << cell(r, Column(c));
+        out << fields;
+    }
+    return out;
+}
+
 } // namespace protocols

@@ -46,18 +46,6 @@ QString questionCell(const QuestKey& key, const QString& topic, const QString& d
     return {};
 }
 
-template <typename Row, typename Column, typename Cell>
-QList<QStringList> cells(const QList<Row>& rows, Cell cell) {
-    QList<QStringList> out;
-    for (const Row& r : rows) {
-        QStringList fields;
-        for (int c = 0; c < int(Column::Count); ++c)
-            fields << cell(r, Column(c));
-        out << fields;
-    }
-    return out;
-}
-
 } // namespace
 
 QStringList statCaptions() {
@@ -190,14 +178,19 @@ QString statFilterText(const QuestStatsFilter& filter) {
     return parts.join(QStringLiteral("; "));
 }
 
+QString statTotals(const QuestStats& stats) {
+    return QStringLiteral("Протоколов: ") + QString::number(stats.protocols) +
+           QStringLiteral("; вопросов: ") + QString::number(stats.questions.size());
+}
+
 QByteArray statCsv(const QList<QuestionStat>& rows) {
     return protocols::csvText(QList<QStringList>{statCaptions()} +
-                              cells<QuestionStat, StatColumn>(rows, statCell));
+                              protocols::tableCells<StatColumn>(rows, statCell));
 }
 
 QByteArray neverCsv(const QList<BankQuestion>& rows) {
     return protocols::csvText(QList<QStringList>{neverCaptions()} +
-                              cells<BankQuestion, NeverColumn>(rows, neverCell));
+                              protocols::tableCells<NeverColumn>(rows, neverCell));
 }
 
 std::unique_ptr<QTextDocument> buildStatReport(const QuestStats& stats, const QuestStatsFilter& filter) {
@@ -207,20 +200,17 @@ std::unique_ptr<QTextDocument> buildStatReport(const QuestStats& stats, const Qu
     QTextCursor c(doc.get());
     reportParagraph(c, kTitle, reportFont(16, true), Qt::AlignHCenter, true);
     reportParagraph(c, statFilterText(filter), reportFont(12, false), Qt::AlignHCenter);
-    reportParagraph(c,
-                    QStringLiteral("Протоколов: ") + QString::number(stats.protocols) +
-                        QStringLiteral("; вопросов: ") + QString::number(stats.questions.size()),
-                    reportFont(12, false), Qt::AlignLeft);
+    reportParagraph(c, statTotals(stats), reportFont(12, false), Qt::AlignLeft);
     // The text takes the most room; codes and figures little.
     reportTable(c, statCaptions(), {5, 5, 12, 14, 28, 5, 5, 6, 5, 5, 10},
-                cells<QuestionStat, StatColumn>(stats.questions, statCell),
+                protocols::tableCells<StatColumn>(stats.questions, statCell),
                 [&](int row) { return statRowColour(stats.questions[row]); });
     if (stats.neverAsked.isEmpty())
         return doc;
     reportParagraph(c, kNeverTitle + QStringLiteral(": ") + QString::number(stats.neverAsked.size()),
                     reportFont(14, true), Qt::AlignLeft);
     reportTable(c, neverCaptions(), {6, 6, 18, 20, 50},
-                cells<BankQuestion, NeverColumn>(stats.neverAsked, neverCell));
+                protocols::tableCells<NeverColumn>(stats.neverAsked, neverCell));
     return doc;
 }
 

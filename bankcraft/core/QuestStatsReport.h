@@ -55,6 +55,9 @@ QString textStart(const QString& text);
 // The filter in words: "Период: 01.01.2026 – 31.12.2026; программа: Охрана труда".
 QString statFilterText(const QuestStatsFilter& filter);
 
+// What was counted: "Протоколов: 120; вопросов: 45".
+QString statTotals(const QuestStats& stats);
+
 QByteArray statCsv(const QList<QuestionStat>& rows);
 QByteArray neverCsv(const QList<BankQuestion>& rows);
 

@@ -6,7 +6,6 @@
 
 #include <QCollator>
 #include <QDateTime>
-#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -183,7 +182,7 @@ void QuestionTally::endProtocol() {
 // score's).
 std::map<double, double> QuestionTally::groupWeights(bool top) const {
     std::map<double, double> weights;
-    double left = double(m_protocols) * 27 / 100; // statlimits::Group without the rounding of 0.27
+    double left = double(m_protocols) * 27 / 100; // 27 / 100 rather than 0.27, which rounds
     const auto take = [&](double score, int count) {
         const double part = std::min(double(count), left);
         weights[score] = part / count;
@@ -420,12 +419,9 @@ QuestStats compute(db::Transaction& prot, db::Transaction& bank, const QuestStat
     out.protocols = tally.protocols();
 
     // The bank's questions that the never-asked list chooses from; their texts serve the asked ones.
-    QSet<QuestKey> asked;
     QHash<QuestKey, int> row;
-    for (int i = 0; i < out.questions.size(); ++i) {
-        asked.insert(out.questions[i].key);
+    for (int i = 0; i < out.questions.size(); ++i)
         row.insert(out.questions[i].key, i);
-    }
     {
         db::Statement st(bank, kBankQuestions + (byProgramme ? kOfProgramme : QString()) +
                                    QStringLiteral(" order by q.SysQuestCode, q.SysQuestLevel"));

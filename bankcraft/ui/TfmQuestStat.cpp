@@ -11,6 +11,7 @@
 #include "bankcraft/core/QuestStatsReport.h"
 #include "bankcraft/core/QuestionEditor.h"
 #include "bankcraft/ui/TfmQuest.h"
+#include "bankcraft/ui/WindowParts.h"
 #include "protocols/CsvFile.h"
 #include "protocols/ReportPreview.h"
 
@@ -111,12 +112,6 @@ template <typename W> W* named(W* widget, const char* name) {
     return widget;
 }
 
-QPushButton* button(const char* name, const QString& text, QWidget* parent) {
-    auto* b = named(new QPushButton(text, parent), name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QDateEdit* dateEdit(const char* name, QWidget* parent) {
     auto* dt = named(new QDateEdit(parent), name);
     dt->setLocale(ru::locale());
@@ -188,12 +183,7 @@ QList<int> columns(std::initializer_list<StatColumn> list) {
 
 TfmQuestStat::TfmQuestStat(AppContext& ctx, Tdm& dm, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_dm(dm) {
-    setObjectName(QStringLiteral("TfmQuestStat"));
-    setWindowTitle(QStringLiteral("Статистика вопросов"));
-    setModal(true);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(1200, 720);
+    setUpWindow(this, QStringLiteral("TfmQuestStat"), QStringLiteral("Статистика вопросов"), {1200, 720});
 
     QWidget* filters = buildFilters();
     m_tabs = named(new QTabWidget(this), "pcStat");
@@ -202,10 +192,10 @@ TfmQuestStat::TfmQuestStat(AppContext& ctx, Tdm& dm, QWidget* parent)
     connect(m_tabs, &QTabWidget::currentChanged, this, &TfmQuestStat::updateButtons);
 
     m_lbTotal = named(new QLabel(QStringLiteral("Выберите период и нажмите «Рассчитать»"), this), "lbTotal");
-    m_bQuest = button("bQuest", QStringLiteral("Открыть вопрос"), this);
-    m_bPrint = button("bPrint", QStringLiteral("Печать"), this);
-    m_bCsv = button("bCsv", QStringLiteral("В CSV"), this);
-    QPushButton* exit = button("bExit", QStringLiteral("Выход"), this);
+    m_bQuest = windowButton(QStringLiteral("bQuest"), QStringLiteral("Открыть вопрос"), this);
+    m_bPrint = windowButton(QStringLiteral("bPrint"), QStringLiteral("Печать"), this);
+    m_bCsv = windowButton(QStringLiteral("bCsv"), QStringLiteral("В CSV"), this);
+    QPushButton* exit = windowButton(QStringLiteral("bExit"), QStringLiteral("Выход"), this);
     connect(m_bQuest, &QPushButton::clicked, this, &TfmQuestStat::openQuestion);
     connect(m_bPrint, &QPushButton::clicked, this, &TfmQuestStat::print);
     connect(m_bCsv, &QPushButton::clicked, this, &TfmQuestStat::exportCsv);
@@ -269,7 +259,7 @@ QWidget* TfmQuestStat::buildFilters() {
     m_dtTo->setDate(today);
     m_cbProg = choice("cbProg", programmes, box);
     m_cbTest = choice("cbTestName", tests, box);
-    QPushButton* calc = button("bCalc", QStringLiteral("Рассчитать"), box);
+    QPushButton* calc = windowButton(QStringLiteral("bCalc"), QStringLiteral("Рассчитать"), box);
     connect(calc, &QPushButton::clicked, this, &TfmQuestStat::calculate);
 
     auto* row = new QHBoxLayout(box);
@@ -405,8 +395,7 @@ void TfmQuestStat::fillLists() {
     m_neverModel->setRows(rows);
     m_tabs->setTabText(1, QStringLiteral("Не задававшиеся (") + QString::number(m_stats.neverAsked.size()) +
                               u')');
-    m_lbTotal->setText(QStringLiteral("Протоколов: ") + QString::number(m_stats.protocols) +
-                       QStringLiteral("; вопросов: ") + QString::number(m_stats.questions.size()));
+    m_lbTotal->setText(statTotals(m_stats));
     for (QTableView* view : {m_sgStat, m_sgNever})
         if (view->model()->rowCount() > 0)
             view->setCurrentIndex(view->model()->index(0, 0));
@@ -537,13 +526,15 @@ void TfmQuestStat::exportCsv() {
         return;
     const QString name =
         neverShown() ? QStringLiteral("Не задававшиеся вопросы") : QStringLiteral("Статистика вопросов");
-    protocols::saveCsvAs(m_ctx.messages(), this, m_ctx.StartDir, name,
-                         neverShown() ? neverCsv(m_stats.neverAsked) : statCsv(m_stats.questions));
+    protocols::saveCsvAs(m_ctx.messages(), this, m_ctx.StartDir, name, shownCsv());
 }
 
 bool TfmQuestStat::writeCsv(const QString& file) {
-    return protocols::writeCsvFile(m_ctx.messages(), file,
-                                   neverShown() ? neverCsv(m_stats.neverAsked) : statCsv(m_stats.questions));
+    return protocols::writeCsvFile(m_ctx.messages(), file, shownCsv());
+}
+
+QByteArray TfmQuestStat::shownCsv() const {
+    return neverShown() ? neverCsv(m_stats.neverAsked) : statCsv(m_stats.questions);
 }
 
 } // namespace bankcraft

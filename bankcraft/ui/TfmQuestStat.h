@@ -2,6 +2,7 @@
 #include "bankcraft/core/QuestionStats.h"
 #include "protocols/ModalRunner.h"
 
+#include <QByteArray>
 #include <QDialog>
 
 class AppContext;
@@ -74,6 +75,8 @@ class TfmQuestStat : public QDialog {
     const BankQuestion* currentNever() const;
     void openInEditor(const QuestKey& key);
     bool neverShown() const;
+    // The CSV file of the list on the tab shown.
+    QByteArray shownCsv() const;
 
     AppContext& m_ctx;
     Tdm& m_dm;
