@@ -4,6 +4,7 @@
 #include "RowSet.h"
 #include "Statement.h"
 #include "Transaction.h"
+#include "bankcraft/core/BankQueries.h"
 #include "bankcraft/core/Tdm.h"
 
 #include <QSet>
@@ -21,20 +22,17 @@ const QString kMemberColumns = QStringLiteral(
 // add, those it has not (when it is in the bank at all).
 const QString kQuestColumns = QStringLiteral("Select q.SysQuestCode, q.SysQuestLevel, q.TemaCode, "
                                              "q.TemaLevel, q.DocCode, q.DocLevel from Quest q where ");
-// The question q is a member of the programme (code, level).
-QString memberOf(const char* code, const char* level) {
-    return QStringLiteral("EXISTS (Select * from QuestProg qp where qp.ProgCode= %1 AND qp.ProgLevel= %2 AND "
-                          "qp.SysQuestCode= q.SysQuestCode AND qp.SysQuestLevel= q.SysQuestLevel)")
-        .arg(QLatin1String(code), QLatin1String(level));
-}
-const QString kInProgramme = memberOf(":ProgCode", ":ProgLevel");
+const QString kInProgramme = queries::memberOf(QStringLiteral(":ProgCode"), QStringLiteral(":ProgLevel"));
 const QString kNotInProgramme =
-    QStringLiteral("EXISTS (Select * from Programm p where p.ProgCode= :ProgCode AND p.ProgLevel= :ProgLevel) "
-                   "AND NOT ") +
+    QStringLiteral(
+        "EXISTS (Select * from Programm p where p.ProgCode= :ProgCode AND p.ProgLevel= :ProgLevel) "
+        "AND NOT ") +
     kInProgramme;
 const QString kCurLevelProgrammes = QStringLiteral("p.ProgLevel= :CurLevel");
-const QString kIsMember = QStringLiteral(" AND ") + memberOf("p.ProgCode", "p.ProgLevel");
-const QString kIsNotMember = QStringLiteral(" AND NOT ") + memberOf("p.ProgCode", "p.ProgLevel");
+const QString kInRowsProgramme =
+    queries::memberOf(QStringLiteral("p.ProgCode"), QStringLiteral("p.ProgLevel"));
+const QString kIsMember = QStringLiteral(" AND ") + kInRowsProgramme;
+const QString kIsNotMember = QStringLiteral(" AND NOT ") + kInRowsProgramme;
 
 const QString kQuestionScope =
     QStringLiteral(" AND q.SysQuestCode= :SysQuestCode AND q.SysQuestLevel= :SysQuestLevel");
@@ -218,12 +216,9 @@ int Membership::addToAll(const QuestKey& quest) {
 }
 
 int Membership::removeFromAll(const QuestKey& quest) {
-    return erase(
-        kMemberColumns + kCurLevelProgrammes + kQuestionScope + kIsMember,
-        [&] {
-            return QList<QVariantMap>{
-                merged(quest.params(), {{QStringLiteral("CurLevel"), m_dm.curLevel()}})};
-        });
+    return erase(kMemberColumns + kCurLevelProgrammes + kQuestionScope + kIsMember, [&] {
+        return QList<QVariantMap>{merged(quest.params(), {{QStringLiteral("CurLevel"), m_dm.curLevel()}})};
+    });
 }
 
 int Membership::copy(const ProgKey& from, const ProgKey& to, const CopyScope& scope) {
