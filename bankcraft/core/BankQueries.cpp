@@ -21,4 +21,10 @@ QString pairQuestions() {
         ":TemaLevel AND DocLevel= :DocLevel ORDER BY RazdCode, GlavaCode, ParaCode, QuestCode");
 }
 
+QString memberOf(const QString& progCode, const QString& progLevel) {
+    return QStringLiteral("EXISTS (Select * from QuestProg qp where qp.ProgCode= %1 AND qp.ProgLevel= %2 AND "
+                          "qp.SysQuestCode= q.SysQuestCode AND qp.SysQuestLevel= q.SysQuestLevel)")
+        .arg(progCode, progLevel);
+}
+
 } // namespace bankcraft::queries

@@ -4,6 +4,7 @@
 #include "RowSet.h"
 #include "Statement.h"
 #include "Transaction.h"
+#include "bankcraft/core/BankQueries.h"
 #include "bankcraft/core/Tdm.h"
 
 #include <QSet>
@@ -21,25 +22,23 @@ const QString kMemberColumns = QStringLiteral(
 // add, those it has not (when it is in the bank at all).
 const QString kQuestColumns = QStringLiteral("Select q.SysQuestCode, q.SysQuestLevel, q.TemaCode, "
                                              "q.TemaLevel, q.DocCode, q.DocLevel from Quest q where ");
-const QString kInProgramme = QStringLiteral(
-    "EXISTS (Select * from QuestProg qp where qp.ProgCode= :ProgCode AND qp.ProgLevel= :ProgLevel "
-    "AND qp.SysQuestCode= q.SysQuestCode AND qp.SysQuestLevel= q.SysQuestLevel)");
-const QString kNotInProgramme = QStringLiteral(
-    "EXISTS (Select * from Programm p where p.ProgCode= :ProgCode AND p.ProgLevel= :ProgLevel) AND "
-    "NOT EXISTS (Select * from QuestProg qp where qp.ProgCode= :ProgCode AND qp.ProgLevel= "
-    ":ProgLevel AND qp.SysQuestCode= q.SysQuestCode AND qp.SysQuestLevel= q.SysQuestLevel)");
+const QString kInProgramme = queries::memberOf(QStringLiteral(":ProgCode"), QStringLiteral(":ProgLevel"));
+const QString kNotInProgramme =
+    QStringLiteral(
+        "EXISTS (Select * from Programm p where p.ProgCode= :ProgCode AND p.ProgLevel= :ProgLevel) "
+        "AND NOT ") +
+    kInProgramme;
 const QString kCurLevelProgrammes = QStringLiteral("p.ProgLevel= :CurLevel");
-const QString kIsMember =
-    QStringLiteral(" AND EXISTS (Select * from QuestProg qp where qp.ProgCode= p.ProgCode AND qp.ProgLevel= "
-                   "p.ProgLevel AND qp.SysQuestCode= q.SysQuestCode AND qp.SysQuestLevel= q.SysQuestLevel)");
-const QString kIsNotMember = QStringLiteral(
-    " AND NOT EXISTS (Select * from QuestProg qp where qp.ProgCode= p.ProgCode AND qp.ProgLevel= "
-    "p.ProgLevel AND qp.SysQuestCode= q.SysQuestCode AND qp.SysQuestLevel= q.SysQuestLevel)");
+const QString kInRowsProgramme =
+    queries::memberOf(QStringLiteral("p.ProgCode"), QStringLiteral("p.ProgLevel"));
+const QString kIsMember = QStringLiteral(" AND ") + kInRowsProgramme;
+const QString kIsNotMember = QStringLiteral(" AND NOT ") + kInRowsProgramme;
 
 const QString kQuestionScope =
     QStringLiteral(" AND q.SysQuestCode= :SysQuestCode AND q.SysQuestLevel= :SysQuestLevel");
-const QString kPairScope = QStringLiteral(" AND q.TemaCode= :TemaCode AND q.TemaLevel= :TemaLevel AND "
-                                          "q.DocCode= :DocCode AND q.DocLevel= :DocLevel");
+const QString kTopicOnly = QStringLiteral(" AND q.TemaCode= :TemaCode AND q.TemaLevel= :TemaLevel");
+const QString kDocumentOnly = QStringLiteral(" AND q.DocCode= :DocCode AND q.DocLevel= :DocLevel");
+const QString kPairScope = kTopicOnly + kDocumentOnly;
 const QString kLinkedDocuments = QStringLiteral(
     "Select d.DocCode, d.DocLevel, d.DocName, t.TemaCode, t.TemaLevel from DOC d, TEMADOC t where d.DocCode= "
     "t.DocCode and d.DocLevel= t.DocLevel and TemaCode= :TemaCode and TemaLevel= :TemaLevel");
@@ -52,13 +51,13 @@ const QString kCopyColumns = QStringLiteral(
     ":FromLevel "
     "AND q.SysQuestCode= s.SysQuestCode AND q.SysQuestLevel= s.SysQuestLevel AND p.ProgCode= :ProgCode AND "
     "p.ProgLevel= :ProgLevel AND p.ProgLevel= :CurLevel");
-const QString kTopicOnly = QStringLiteral(" AND q.TemaCode= :TemaCode AND q.TemaLevel= :TemaLevel");
 
 // A programme's members among a pair's questions.
-const QString kRemovePairMembers = QStringLiteral(
-    "delete from QuestProg qp where qp.ProgCode= :ProgCode AND qp.ProgLevel= :ProgLevel AND EXISTS (Select * "
-    "from Quest q where q.SysQuestCode= qp.SysQuestCode AND q.SysQuestLevel= qp.SysQuestLevel AND q.TemaCode= "
-    ":TemaCode AND q.TemaLevel= :TemaLevel AND q.DocCode= :DocCode AND q.DocLevel= :DocLevel)");
+const QString kRemovePairMembers =
+    QStringLiteral("delete from QuestProg qp where qp.ProgCode= :ProgCode AND qp.ProgLevel= :ProgLevel AND "
+                   "EXISTS (Select * from Quest q where q.SysQuestCode= qp.SysQuestCode AND q.SysQuestLevel= "
+                   "qp.SysQuestLevel") +
+    kPairScope + QStringLiteral(")");
 
 // The topic's questions are read document by document with the pair's clause.
 const QString& scopeClause(MemberScope::Kind kind) {
@@ -147,8 +146,7 @@ int Membership::insert(const QString& sql, const std::function<QList<QVariantMap
     });
 }
 
-int Membership::erase(const QString& sql, const std::function<QList<QVariantMap>()>& params,
-                      bool wholePairs) {
+int Membership::erase(const QString& sql, const std::function<QList<QVariantMap>()>& params) {
     return inOneTransaction([&] {
         const QList<Member> rows = members(sql, params());
         db::Statement st(m_dm.IBTransaction2(), m_dm.dstPQ().sql().remove);
@@ -167,9 +165,9 @@ int Membership::erase(const QString& sql, const std::function<QList<QVariantMap>
             }
         }
         // A pair the programme no longer has a question in leaves its tests without anything to
-        // draw there. A document or topic takes every member of its pairs.
+        // draw there.
         for (const ProgPair& p : std::as_const(pairs))
-            if (wholePairs || m_dm.questProgCnt(p.prog, p.tema, p.doc) == 0)
+            if (m_dm.questProgCnt(p.prog, p.tema, p.doc) == 0)
                 m_dm.taskListDel(p.doc, p.tema, p.prog);
         return int(rows.size());
     });
@@ -182,8 +180,8 @@ int Membership::add(const ProgKey& prog, const MemberScope& scope) {
 
 int Membership::remove(const ProgKey& prog, const MemberScope& scope) {
     if (scope.kind == MemberScope::Kind::Question)
-        return erase(
-            kQuestColumns + kInProgramme + kQuestionScope, [&] { return paramSets(prog.params(), scope); }, false);
+        return erase(kQuestColumns + kInProgramme + kQuestionScope,
+                     [&] { return paramSets(prog.params(), scope); });
     // A document or a topic: each pair's members go with one statement, and the pair's lines of the
     // programme's tests with them.
     return inOneTransaction([&] {
@@ -197,9 +195,7 @@ int Membership::remove(const ProgKey& prog, const MemberScope& scope) {
             removed += st.rowsAffected();
             m_dm.taskListDel(DocKey{params.value(QStringLiteral("DocCode")).toInt(),
                                     params.value(QStringLiteral("DocLevel")).toInt()},
-                             TemaKey{params.value(QStringLiteral("TemaCode")).toInt(),
-                                     params.value(QStringLiteral("TemaLevel")).toInt()},
-                             prog);
+                             scope.tema, prog);
         }
         return removed;
     });
@@ -220,13 +216,9 @@ int Membership::addToAll(const QuestKey& quest) {
 }
 
 int Membership::removeFromAll(const QuestKey& quest) {
-    return erase(
-        kMemberColumns + kCurLevelProgrammes + kQuestionScope + kIsMember,
-        [&] {
-            return QList<QVariantMap>{
-                merged(quest.params(), {{QStringLiteral("CurLevel"), m_dm.curLevel()}})};
-        },
-        false);
+    return erase(kMemberColumns + kCurLevelProgrammes + kQuestionScope + kIsMember, [&] {
+        return QList<QVariantMap>{merged(quest.params(), {{QStringLiteral("CurLevel"), m_dm.curLevel()}})};
+    });
 }
 
 int Membership::copy(const ProgKey& from, const ProgKey& to, const CopyScope& scope) {
@@ -241,7 +233,7 @@ int Membership::copy(const ProgKey& from, const ProgKey& to, const CopyScope& sc
     }
     if (scope.kind == CopyScope::Kind::Document) {
         params.insert(scope.doc.params());
-        sql += QStringLiteral(" AND q.DocCode= :DocCode AND q.DocLevel= :DocLevel");
+        sql += kDocumentOnly;
     }
     return insert(sql + kIsNotMember, [&] { return QList<QVariantMap>{params}; });
 }

@@ -78,8 +78,7 @@ class Membership {
     QList<QVariantMap> paramSets(const QVariantMap& base, const MemberScope& scope);
     // Read the members and write or delete them, in one unit of work.
     int insert(const QString& sql, const std::function<QList<QVariantMap>()>& params);
-    // `wholePairs`: the select takes every member of each pair it touches, so none is left there.
-    int erase(const QString& sql, const std::function<QList<QVariantMap>()>& params, bool wholePairs);
+    int erase(const QString& sql, const std::function<QList<QVariantMap>()>& params);
     template <class Work> int inOneTransaction(Work work);
 
     Tdm& m_dm;

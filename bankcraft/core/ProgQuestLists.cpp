@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "MessageService.h"
+#include "bankcraft/core/BankQueries.h"
 #include "bankcraft/core/RowKeys.h"
 #include "bankcraft/core/Tdm.h"
 
@@ -11,15 +12,11 @@ namespace bankcraft {
 
 namespace {
 
-// The four selects in one sense of the membership test: "NOT EXISTS" in adding mode, "EXISTS" in
+// The four selects in one sense of the membership test: not a member in adding mode, a member in
 // removal mode. Each mode has its own texts, made once.
 struct ModeTexts {
     QString programmes, topics, documents, questions;
 };
-
-const QString kMemberOfP = QStringLiteral(" (Select * from QuestProg qp where qp.ProgCode= :ProgCode AND "
-                                          "qp.ProgLevel= :ProgLevel AND qp.SysQuestCode= "
-                                          "q.SysQuestCode AND qp.SysQuestLevel= q.SysQuestLevel)");
 
 // The programme's count is of its members (removal) or of the rest of the bank (adding). It is read
 // from the programme's own memberships, which cost what the programme holds rather than the whole
@@ -29,7 +26,9 @@ const QString kMembersOfEach = QStringLiteral(
     "(Select count(*) from QuestProg qp where qp.ProgCode= p.ProgCode AND qp.ProgLevel= p.ProgLevel)");
 
 ModeTexts textsFor(bool adding) {
-    const QString test = adding ? QStringLiteral("NOT EXISTS") : QStringLiteral("EXISTS");
+    const QString negation = adding ? QStringLiteral("NOT ") : QString();
+    const QString inChosen =
+        negation + queries::memberOf(QStringLiteral(":ProgCode"), QStringLiteral(":ProgLevel"));
     ModeTexts t;
     t.programmes =
         adding ? QStringLiteral("Select p.ProgCode, p.ProgNum, p.ProgName, p.ProgLevel, b.qAll - ") +
@@ -43,23 +42,21 @@ ModeTexts textsFor(bool adding) {
         QStringLiteral(
             "Select t.TemaCode, t.TemaLevel, t.TemaName, p.ProgCode, p.ProgLevel, (Select "
             "count(*) from Quest q where q.TemaCode= t.TemaCode AND q.TemaLevel= t.TemaLevel AND ") +
-        test +
-        QStringLiteral(" (Select * from QuestProg qp where qp.ProgCode= p.ProgCode AND qp.ProgLevel = "
-                       "p.ProgLevel AND qp.SysQuestCode= q.SysQuestCode AND qp.SysQuestLevel= "
-                       "q.SysQuestLevel) ) as qCnt from TEMA t, Programm p where p.ProgCode= :ProgCode AND "
+        negation + queries::memberOf(QStringLiteral("p.ProgCode"), QStringLiteral("p.ProgLevel")) +
+        QStringLiteral(" ) as qCnt from TEMA t, Programm p where p.ProgCode= :ProgCode AND "
                        "p.ProgLevel= :ProgLevel GROUP BY t.TemaCode, t.TemaLevel, t.TemaName, p.ProgCode, "
                        "p.ProgLevel");
     t.documents =
         QStringLiteral("Select d.DocCode, d.DocLevel, d.DocName, t.TemaCode, t.TemaLevel, (Select count(*) "
                        "from Quest q where q.DocCode= d.DocCode AND q.DocLevel= d.DocLevel AND q.TemaCode= "
                        ":TemaCode AND q.TemaLevel= :TemaLevel AND ") +
-        test + kMemberOfP +
+        inChosen +
         QStringLiteral(" ) as qCnt from Doc d, TemaDoc t where d.DocCode= t.DocCode and d.DocLevel= "
                        "t.DocLevel and t.TemaCode= :TemaCode and t.TemaLevel= :TemaLevel");
     t.questions =
         QStringLiteral("Select * from Quest q where q.TemaCode= :TemaCode AND q.TemaLevel= :TemaLevel AND "
                        "q.DocCode= :DocCode AND q.DocLevel= :DocLevel AND ") +
-        test + kMemberOfP + QStringLiteral(" ORDER BY RazdCode, GlavaCode, ParaCode, QuestCode");
+        inChosen + QStringLiteral(" ORDER BY RazdCode, GlavaCode, ParaCode, QuestCode");
     return t;
 }
 
@@ -143,20 +140,20 @@ QuestKey ProgQuestLists::question() const {
     return questKeyOf(*m_quests);
 }
 
-void ProgQuestLists::readTopics() {
+void ProgQuestLists::readTopics(int questionRow) {
     QScopedValueRollback guard(m_reading, true);
     m_topics->setParams(programme().params());
     m_topics->refresh();
-    readDocuments();
+    readDocuments(questionRow);
 }
 
-void ProgQuestLists::readDocuments() {
+void ProgQuestLists::readDocuments(int questionRow) {
     QScopedValueRollback guard(m_reading, true);
     QVariantMap params = topic().params();
     params.insert(programme().params());
     m_docs->setParams(params);
     m_docs->refresh();
-    readQuestions(0);
+    readQuestions(questionRow);
 }
 
 void ProgQuestLists::readQuestions(int row) {
@@ -174,13 +171,7 @@ void ProgQuestLists::reread(int questionRow) {
         QScopedValueRollback guard(m_reading, true);
         m_progs->setParams({{QStringLiteral("CurLevel"), m_dm.curLevel()}});
         m_progs->refresh();
-        m_topics->setParams(programme().params());
-        m_topics->refresh();
-        QVariantMap params = topic().params();
-        params.insert(programme().params());
-        m_docs->setParams(params);
-        m_docs->refresh();
-        readQuestions(questionRow);
+        readTopics(questionRow);
     }
     emit listsRead();
 }

@@ -63,9 +63,10 @@ class ProgQuestLists : public QObject {
     void listsRead();
 
   private:
-    void readTopics();
-    void readDocuments();
-    void readQuestions(int row);
+    // Each list and those below it, the questions at `questionRow`.
+    void readTopics(int questionRow = 0);
+    void readDocuments(int questionRow = 0);
+    void readQuestions(int questionRow);
     void useModeTexts();
 
     Tdm& m_dm;

@@ -138,9 +138,9 @@ TfmProgCopy::TfmProgCopy(Tdm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     layout->addLayout(grid, 1);
     layout->addLayout(bottom);
 
-    connect(m_copyAll, &QPushButton::clicked, this, [this] { copy(What::AllTopics); });
-    connect(m_copyTopic, &QPushButton::clicked, this, [this] { copy(What::Topic); });
-    connect(m_copyDoc, &QPushButton::clicked, this, [this] { copy(What::Document); });
+    connect(m_copyAll, &QPushButton::clicked, this, [this] { copy(CopyScope::Kind::AllTopics); });
+    connect(m_copyTopic, &QPushButton::clicked, this, [this] { copy(CopyScope::Kind::Topic); });
+    connect(m_copyDoc, &QPushButton::clicked, this, [this] { copy(CopyScope::Kind::Document); });
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
     connect(m_from.progs.get(), &RowSet::currentChanged, this, [this] {
         guarded([this] {
@@ -216,13 +216,11 @@ void TfmProgCopy::updateButtons() {
     m_copyDoc->setEnabled(target && !m_from.docs->isEmpty());
 }
 
-void TfmProgCopy::copy(What what) {
+void TfmProgCopy::copy(CopyScope::Kind kind) {
     if (m_to.progs->isEmpty() || m_from.topics->isEmpty())
         return;
-    const TemaKey topic = temaKeyOf(*m_from.topics);
-    const CopyScope scope = what == What::AllTopics ? CopyScope::allTopics()
-                            : what == What::Topic   ? CopyScope::topic(topic)
-                                                    : CopyScope::document(topic, docKeyOf(*m_from.docs));
+    // The copy reads the topic and the document only where its kind takes them.
+    const CopyScope scope{kind, temaKeyOf(*m_from.topics), docKeyOf(*m_from.docs)};
     try {
         Membership(m_dm).copy(progKeyOf(*m_from.progs), progKeyOf(*m_to.progs), scope);
     } catch (const db::Error& e) {

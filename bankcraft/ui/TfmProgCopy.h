@@ -1,4 +1,6 @@
 #pragma once
+#include "bankcraft/core/Membership.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -39,11 +41,10 @@ class TfmProgCopy : public QDialog {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    enum class What { AllTopics, Topic, Document };
     void readTargets();
     void readTopics(Side& side);
     void readDocuments(Side& side);
-    void copy(What what);
+    void copy(CopyScope::Kind kind);
     void updateButtons();
     void guarded(const std::function<void()>& read);
 

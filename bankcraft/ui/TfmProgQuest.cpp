@@ -171,11 +171,8 @@ bool TfmProgQuest::confirm(const MemberScope& scope) {
 void TfmProgQuest::act() {
     if (m_lists->questions().isEmpty())
         return;
-    MemberScope scope = MemberScope::question(m_lists->question());
-    if (m_scope == MemberScope::Kind::Document)
-        scope = MemberScope::document(m_lists->topic(), m_lists->document());
-    else if (m_scope == MemberScope::Kind::Topic)
-        scope = MemberScope::topic(m_lists->topic());
+    // The membership reads the keys its kind takes.
+    const MemberScope scope{m_scope, m_lists->topic(), m_lists->document(), m_lists->question()};
     if (!confirm(scope))
         return;
     try {

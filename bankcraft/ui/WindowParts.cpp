@@ -1,10 +1,7 @@
 #include "bankcraft/ui/WindowParts.h"
 
-#include "DataGrid.h"
-
 #include <QDialog>
 #include <QPushButton>
-#include <QTableView>
 
 namespace bankcraft {
 

@@ -1,10 +1,7 @@
 #pragma once
-#include "RowSetModel.h"
-
 #include <QSize>
 #include <QString>
 
-class DataGrid;
 class QDialog;
 class QPushButton;
 class QWidget;
